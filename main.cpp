@@ -1,0 +1,18 @@
+#include <cstdio>
+#include <exception>
+
+#include "runtime/application.h"
+#include "runtime/sdl/sdl_backend.h"
+#include "startup/form2.h"
+
+int main() {
+    try {
+        rt::sdl::SdlBackend backend;
+        rt::Application app(backend);
+        return app.run<Form2>();
+    } catch (const std::exception& e) {
+        // Only reached when the display itself cannot be had: there is no window to show an error in.
+        std::fprintf(stderr, "discmenu: %s\n", e.what());
+        return 1;
+    }
+}

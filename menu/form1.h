@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/application.h"
+#include "runtime/form.h"
+#include "runtime/image_list.h"
+#include "runtime/picture_area.h"
+
+// The menu window: a background picture, five picture buttons that light up under the pointer,
+// two invisible hot areas around them, and the picture list the buttons take their pictures from.
+class Form1 : public rt::Form {
+public:
+    explicit Form1(rt::Application& app);
+
+    // Starts the disc's main content, as "command.ini" names it, and ends the program.
+    void domain();
+    // Puts back the normal picture of every button whose number is not `keep`; 0 puts back all five.
+    void backImg(const std::int16_t& keep);
+
+    // Ten pictures: button n's normal picture is 2n - 1, its highlighted picture 2n.
+    rt::ImageList ImageList1;
+    // Listed from top-most to bottom-most: the buttons lie above the hot areas.
+    rt::PictureArea imgE, imgD, imgC, imgB, imgA, imgBack, imgBack02;
+
+private:
+    std::string readCommand();
+
+    void Form_Load();
+    void Form_KeyUp();
+    void imgA_Click();
+    void imgB_Click();
+    void imgC_Click();
+    void imgD_Click();
+    void imgE_Click();
+    void imgA_MouseMove();
+    void imgB_MouseMove();
+    void imgC_MouseMove();
+    void imgD_MouseMove();
+    void imgE_MouseMove();
+    void imgBack_MouseMove();
+    void imgBack02_MouseMove();
+};

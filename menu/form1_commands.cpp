@@ -1,0 +1,46 @@
+// What the menu's buttons and keys do, and how the disc's main content is found.
+#include "menu/form1.h"
+#include "runtime/native_path.h"
+#include "runtime/text_input.h"
+
+namespace {
+
+// The publisher's pages; a publisher sets its own at build time.
+constexpr const char* homePage = DISCMENU_HOME_PAGE;
+constexpr const char* educationSite = DISCMENU_EDU_SITE;
+
+// Window styles of the start operation.
+constexpr int hiddenWindow = 0;
+constexpr int normalFocusedWindow = 1;
+// Show command of the shell's open operation.
+constexpr int showHidden = 0;
+
+}  // namespace
+
+std::string Form1::readCommand() {
+    const std::string path = app().path() + "\\command.ini";
+    rt::TextInputFile fileNumber1(rt::nativePath(path));
+    const std::string v = fileNumber1.readItem();
+    fileNumber1.close();
+    // Only this exact spelling is the keyword; anything else names a program on the disc.
+    if (v == "explorer") return "explorer.exe " + app().path();
+    return app().path() + "\\" + v;
+}
+
+void Form1::domain() {
+    const std::string cmd = readCommand();
+    app().shell(cmd, normalFocusedWindow);
+    app().end();
+}
+
+void Form1::Form_KeyUp() { domain(); }
+
+void Form1::imgA_Click() { domain(); }
+
+void Form1::imgB_Click() { app().shell(app().path() + "\\velkbook\\book.exe", hiddenWindow); }
+
+void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", homePage, "", "", showHidden); }
+
+void Form1::imgD_Click() { app().shellExecute(hWnd(), "Open", educationSite, "", "", showHidden); }
+
+void Form1::imgE_Click() { app().end(); }

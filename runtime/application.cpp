@@ -1,0 +1,131 @@
+#include "runtime/application.h"
+
+#include <algorithm>
+
+#include "runtime/command_line.h"
+#include "runtime/runtime_error.h"
+
+namespace rt {
+
+Application::Application(Backend& backend) : backend_(backend), playbackFactory_(decodingPlaybackFactory(backend)) {}
+
+Application::~Application() {
+    // The forms close their windows and stop their players while the backend still exists.
+    forms_.clear();
+}
+
+void Application::runLoop() {
+    while (!ended_) dispatch(backend_.waitEvent());
+}
+
+void Application::dispatch(const BackendEvent& event) {
+    using Kind = BackendEvent::Kind;
+    if (ended_) return;
+    if (event.kind == Kind::wake) {
+        runPosted();
+    } else if (event.kind == Kind::quit) {
+        finish(0);
+        return;
+    } else if (Form* form = formOf(event.window)) {
+        guarded([&] {
+            switch (event.kind) {
+            case Kind::mouseMove: form->pointerMoved(event.position); break;
+            case Kind::mouseDown: form->pointerPressed(event.button, event.position); break;
+            case Kind::mouseUp: form->pointerReleased(event.button, event.position); break;
+            case Kind::keyUp:
+                if (form->Visible() && form->KeyUp) form->KeyUp();
+                break;
+            case Kind::exposed: form->invalidate({0, 0, form->contents().width, form->contents().height}); break;
+            // The forms handle no close request from the window system: the menu closes through its
+            // own close button, and the intro hands over by itself.
+            case Kind::closeRequested:
+            default: break;
+            }
+        });
+    }
+    flushForms();
+}
+
+void Application::runPosted() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) return;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        guarded(task);
+        if (ended_) return;
+    }
+}
+
+void Application::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    backend_.wake();
+}
+
+void Application::flushForms() {
+    if (ended_) return;
+    auto waiting = std::move(needFlush_);
+    needFlush_.clear();
+    for (Form* form : waiting) form->flush();
+}
+
+void Application::scheduleFlush(Form& form) {
+    if (std::find(needFlush_.begin(), needFlush_.end(), &form) == needFlush_.end()) needFlush_.push_back(&form);
+}
+
+void Application::registerWindow(WindowHandle window, Form& form) { windows_[window] = &form; }
+
+void Application::unregisterWindow(WindowHandle window) {
+    if (Form* form = formOf(window)) std::erase(needFlush_, form);
+    windows_.erase(window);
+}
+
+Form* Application::formOf(WindowHandle window) const {
+    auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+double Application::screenWidth() const { return pixelsToTwips(backend_.screenSize().width); }
+double Application::screenHeight() const { return pixelsToTwips(backend_.screenSize().height); }
+std::string Application::path() const { return backend_.programFolder(); }
+
+long Application::shell(const std::string& commandLine, int windowStyle) {
+    const SystemProgramLookup lookup;
+    return backend_.startProcess(resolveCommandLine(commandLine, windowStyle, lookup));
+}
+
+void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,
+                               const std::string&, int) {
+    backend_.openAddress(file);
+}
+
+void Application::end() { throw EndRequested{}; }
+
+void Application::finish(int status) {
+    ended_ = true;
+    exitStatus_ = status;
+}
+
+void Application::reportError(std::exception_ptr error) {
+    int number = error::internal;
+    std::string text = "Unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeError& e) {
+        number = e.number();
+        text = e.what();
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    backend_.showError("discmenu", "Run-time error '" + std::to_string(number) + "':\n\n" + text);
+    finish(1);
+}
+
+}  // namespace rt

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "runtime/backend.h"
+#include "runtime/form.h"
+#include "runtime/playback_factory.h"
+
+namespace rt {
+
+// The forms runtime: creates forms on first use, dispatches the backend's events to them one at a
+// time on one thread, and provides the services the forms call. Every handler runs inside one error
+// boundary: an error raised in it is shown in the error box and ends the program.
+class Application {
+public:
+    explicit Application(Backend& backend);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Backend& backend() const { return backend_; }
+
+    // Runs the program: creates the start-up form, runs its Load handler, shows it, then hands
+    // events to the forms until the program ends. Returns the exit status.
+    template <class StartForm>
+    int run() {
+        start<StartForm>();
+        runLoop();
+        return exitStatus_;
+    }
+    template <class StartForm>
+    void start() {
+        guarded([this] { form<StartForm>().setVisible(true); });
+        flushForms();
+    }
+    void runLoop();
+    // Hands one event to the forms, inside the error boundary.
+    void dispatch(const BackendEvent& event);
+
+    // The form of type F, created on first use; creating it runs its Load handler but does not
+    // show it.
+    template <class F>
+    F& form() {
+        auto found = forms_.find(std::type_index(typeid(F)));
+        if (found != forms_.end()) return static_cast<F&>(*found->second);
+        auto created = std::make_unique<F>(*this);
+        F& result = *created;
+        forms_.emplace(std::type_index(typeid(F)), std::move(created));
+        if (result.Load) result.Load();
+        return result;
+    }
+    template <class F>
+    bool formExists() const {
+        return forms_.contains(std::type_index(typeid(F)));
+    }
+
+    // --- Services for the forms ---
+    double screenWidth() const;   // twips
+    double screenHeight() const;  // twips
+    // The folder holding the program file, without a final separator.
+    std::string path() const;
+    // Starts a command line: the program and its arguments are found in it without any shell.
+    long shell(const std::string& commandLine, int windowStyle);
+    // The shell's open operation: hands an address to the desktop's opener. Nothing comes back,
+    // failures included.
+    void shellExecute(WindowHandle owner, const std::string& operation, const std::string& file,
+                      const std::string& parameters, const std::string& directory, int showCommand);
+    // Ends the program at once: no further statement of the calling handler and no further handler runs.
+    [[noreturn]] void end();
+
+    // Thread-safe: runs `task` on the main thread, inside the error boundary, as soon as the
+    // event loop gets to it. Worker threads use this and touch no form themselves.
+    void post(std::function<void()> task);
+
+    // How media players play their files; tests replace it.
+    const PlaybackFactory& playbackFactory() const { return playbackFactory_; }
+    void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
+
+    bool ended() const { return ended_; }
+    int exitStatus() const { return exitStatus_; }
+
+    // --- Used by forms ---
+    void registerWindow(WindowHandle window, Form& form);
+    void unregisterWindow(WindowHandle window);
+    void scheduleFlush(Form& form);
+
+private:
+    struct EndRequested {};
+
+    template <class Handler>
+    void guarded(Handler&& handler) {
+        if (ended_) return;
+        try {
+            handler();
+        } catch (const EndRequested&) {
+            finish(0);
+        } catch (...) {
+            reportError(std::current_exception());
+        }
+    }
+    void reportError(std::exception_ptr error);
+    void finish(int status);
+    void runPosted();
+    void flushForms();
+    Form* formOf(WindowHandle window) const;
+
+    Backend& backend_;
+    std::map<std::type_index, std::unique_ptr<Form>> forms_;
+    std::map<WindowHandle, Form*> windows_;
+    std::vector<Form*> needFlush_;
+    std::mutex postedMutex_;
+    std::deque<std::function<void()>> posted_;
+    PlaybackFactory playbackFactory_;
+    bool ended_ = false;
+    int exitStatus_ = 0;
+};
+
+}  // namespace rt

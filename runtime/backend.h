@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "runtime/clock.h"
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace rt {
+
+// The one interface between the forms runtime and the machine. It knows windows by handle and
+// pixels, never forms or twips. Implementations: the SDL backend (runtime/sdl) and the headless one
+// for tests (runtime/headless).
+
+using WindowHandle = std::uint32_t;  // 0 means no window
+
+enum class MouseButton { left, middle, right, other };
+
+struct BackendEvent {
+    enum class Kind {
+        mouseMove,       // pointer moved over a window (position in window pixels)
+        mouseDown,       // pointer button pressed
+        mouseUp,         // pointer button released
+        keyUp,           // key released while the window was active
+        exposed,         // the window system lost the window's contents: present it whole again
+        closeRequested,  // the window system asked a window to close
+        wake,            // a worker thread called wake(): the runtime has posted work to run
+        quit,            // the window system or the test ends the session
+    };
+    Kind kind = Kind::wake;
+    WindowHandle window = 0;
+    PixelPoint position{};
+    MouseButton button = MouseButton::left;
+    int key = 0;
+};
+
+// Sound output for the media player. queue() hands over interleaved signed 16-bit samples;
+// framesPlayed() counts sample frames that have reached the speaker, which is the clock the player
+// keeps its pictures in step with.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    virtual void queue(std::span<const std::int16_t> interleaved) = 0;
+    virtual std::int64_t framesQueued() const = 0;  // handed over and not yet played
+    virtual std::int64_t framesPlayed() const = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void clear() = 0;
+};
+
+// A program to start, already split: the program file and its arguments.
+struct ProcessRequest {
+    std::string program;
+    std::vector<std::string> arguments;
+    int windowStyle = 1;  // 0 hidden, 1 normal with focus; advisory where the desktop cannot impose it
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Windows are created hidden and borderless, at the given size in pixels.
+    virtual WindowHandle createWindow(PixelSize size, const std::string& title) = 0;
+    virtual void destroyWindow(WindowHandle window) = 0;
+    virtual void setIcon(WindowHandle window, const Image& icon) = 0;
+    virtual void moveWindow(WindowHandle window, PixelPoint topLeft) = 0;
+    virtual void setVisible(WindowHandle window, bool visible) = 0;
+    // Puts the given rectangles of the window's composed contents on the screen.
+    virtual void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) = 0;
+
+    // Blocks until the next event; never polls.
+    virtual BackendEvent waitEvent() = 0;
+    // Thread-safe: makes waitEvent() return a wake event.
+    virtual void wake() = 0;
+
+    virtual PixelSize screenSize() = 0;
+    virtual std::string programFolder() = 0;
+    virtual void showError(const std::string& title, const std::string& text) = 0;
+
+    // Hands an address to the desktop's opener; the result is not reported.
+    virtual void openAddress(const std::string& address) = 0;
+    // Starts a program detached; returns its task number. Raises RuntimeError if it cannot start.
+    virtual long startProcess(const ProcessRequest& request) = 0;
+
+    // Null when no audio device can be opened; the player then plays silently.
+    virtual std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) = 0;
+    virtual Clock& clock() = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,27 @@
+#include "runtime/canvas.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+PixelRect bounds(const Image& image) { return {0, 0, image.width, image.height}; }
+}  // namespace
+
+void fillRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip) {
+    const PixelRect area = rect.intersect(clip).intersect(bounds(destination));
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::fill_n(destination.row(y) + area.x, area.width, colour);
+    }
+}
+
+void drawImage(Image& destination, const Image& source, PixelPoint topLeft, const PixelRect& clip) {
+    const PixelRect placed{topLeft.x, topLeft.y, source.width, source.height};
+    const PixelRect area = placed.intersect(clip).intersect(bounds(destination));
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::uint32_t* from = source.row(y - topLeft.y) + (area.x - topLeft.x);
+        std::copy_n(from, area.width, destination.row(y) + area.x);
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace rt {
+
+// Drawing into a window's composed contents. Every operation is clipped to `clip` and to the
+// destination, so callers can hand over rectangles that overhang the window.
+void fillRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip);
+void drawImage(Image& destination, const Image& source, PixelPoint topLeft, const PixelRect& clip);
+
+}  // namespace rt

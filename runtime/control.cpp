@@ -1,0 +1,11 @@
+#include "runtime/control.h"
+
+#include "runtime/form.h"
+
+namespace rt {
+
+Control::Control(Form& owner, std::string name, TwipsRect rect) : owner_(owner), name_(std::move(name)), rect_(rect) {}
+
+void Control::invalidate(const PixelRect& rect) const { owner_.invalidate(rect); }
+
+}  // namespace rt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "runtime/backend.h"
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace rt {
+
+class Form;
+
+// A windowless control: a rectangle of its form, held in twips, that draws itself into the form's
+// contents and receives the pointer events that fall inside it. The form binds the event slots to
+// its handlers; an unbound slot does nothing.
+class Control {
+public:
+    Control(Form& owner, std::string name, TwipsRect rect);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return name_; }
+    Form& form() const { return owner_; }
+    const TwipsRect& rect() const { return rect_; }
+    PixelRect pixelRect() const { return rect_.toPixels(); }
+
+    // Draws the part of the control that lies in `clip`.
+    virtual void paint(Image& contents, const PixelRect& clip) const = 0;
+
+    // Pointer input that a control handles itself before the form's Click and MouseMove
+    // (the player's own menu). Return true when the event was used up.
+    virtual bool pointerDown(MouseButton, PixelPoint) { return false; }
+    virtual bool pointerUp(MouseButton, PixelPoint) { return false; }
+    virtual bool pointerMove(PixelPoint) { return false; }
+
+    std::function<void()> Click;
+    std::function<void()> MouseMove;
+
+protected:
+    // Asks the form to draw this rectangle again before the current event returns.
+    void invalidate(const PixelRect& rect) const;
+    void invalidate() const { invalidate(pixelRect()); }
+
+private:
+    Form& owner_;
+    std::string name_;
+    TwipsRect rect_;
+};
+
+}  // namespace rt

@@ -1,0 +1,118 @@
+#include "runtime/form.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "runtime/application.h"
+#include "runtime/canvas.h"
+
+namespace rt {
+
+Form::Form(Application& app, std::string caption, double widthTwips, double heightTwips)
+    : app_(app), caption_(std::move(caption)), width_(widthTwips), height_(heightTwips) {
+    const PixelSize size{twipsToPixel(width_), twipsToPixel(height_)};
+    contents_ = Image(size.width, size.height, backColour_);
+    window_ = app_.backend().createWindow(size, caption_);
+    app_.registerWindow(window_, *this);
+}
+
+Form::~Form() {
+    app_.unregisterWindow(window_);
+    app_.backend().destroyWindow(window_);
+}
+
+void Form::setLeft(double twips) {
+    left_ = twips;
+    place();
+}
+
+void Form::setTop(double twips) {
+    top_ = twips;
+    place();
+}
+
+void Form::place() { app_.backend().moveWindow(window_, {twipsToPixel(left_), twipsToPixel(top_)}); }
+
+void Form::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    app_.backend().setVisible(window_, visible);
+    // A window that appears is drawn whole; what it showed before it was hidden is gone.
+    if (visible) invalidate({0, 0, contents_.width, contents_.height});
+}
+
+void Form::addControl(Control& control) {
+    controls_.push_back(&control);
+    invalidate(control.pixelRect());
+}
+
+void Form::setBackground(Picture picture) {
+    background_ = std::move(picture);
+    invalidate({0, 0, contents_.width, contents_.height});
+}
+
+void Form::setBackColour(std::uint32_t colour) {
+    backColour_ = colour;
+    invalidate({0, 0, contents_.width, contents_.height});
+}
+
+void Form::setIcon(const Picture& icon) {
+    if (icon) app_.backend().setIcon(window_, *icon);
+}
+
+void Form::invalidate(const PixelRect& rect) {
+    const PixelRect clipped = rect.intersect({0, 0, contents_.width, contents_.height});
+    if (clipped.empty()) return;
+    // A rectangle inside one already waiting adds nothing.
+    for (const PixelRect& waiting : dirty_) {
+        if (waiting.intersect(clipped) == clipped) return;
+    }
+    dirty_.push_back(clipped);
+    app_.scheduleFlush(*this);
+}
+
+void Form::compose(const PixelRect& rect) {
+    fillRect(contents_, rect, backColour_, rect);
+    if (background_) drawImage(contents_, *background_, {0, 0}, rect);
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        const PixelRect overlap = (*it)->pixelRect().intersect(rect);
+        if (!overlap.empty()) (*it)->paint(contents_, overlap);
+    }
+}
+
+void Form::flush() {
+    if (dirty_.empty() || !visible_) return;
+    for (const PixelRect& rect : dirty_) compose(rect);
+    app_.backend().present(window_, contents_, dirty_);
+    dirty_.clear();
+}
+
+Control* Form::controlAt(PixelPoint position) const {
+    for (Control* control : controls_) {
+        if (control->pixelRect().contains(position)) return control;
+    }
+    return nullptr;
+}
+
+void Form::pointerMoved(PixelPoint position) {
+    Control* control = controlAt(position);
+    if (!control || control->pointerMove(position)) return;
+    if (control->MouseMove) control->MouseMove();
+}
+
+void Form::pointerPressed(MouseButton button, PixelPoint position) {
+    Control* control = controlAt(position);
+    if (control && control->pointerDown(button, position)) return;
+    if (button == MouseButton::left) pressed_ = control;
+}
+
+void Form::pointerReleased(MouseButton button, PixelPoint position) {
+    Control* control = controlAt(position);
+    if (control && control->pointerUp(button, position)) return;
+    if (button != MouseButton::left) return;
+    // A click is a press and a release on the same area.
+    Control* pressed = std::exchange(pressed_, nullptr);
+    if (control && control == pressed && control->Click) control->Click();
+}
+
+}  // namespace rt

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/backend.h"
+#include "runtime/control.h"
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+#include "runtime/picture.h"
+
+namespace rt {
+
+class Application;
+
+// A borderless window of the forms runtime. It is created hidden when the form is first used,
+// holds its geometry in twips, composes its controls into its own contents and puts on the screen
+// only what changed. Derived forms add their controls as members and bind the event slots in
+// their constructors.
+class Form {
+public:
+    Form(Application& app, std::string caption, double widthTwips, double heightTwips);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Application& app() const { return app_; }
+
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    void setLeft(double twips);
+    void setTop(double twips);
+
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+
+    const std::string& Caption() const { return caption_; }
+    WindowHandle hWnd() const { return window_; }
+
+    // The window's own events.
+    std::function<void()> Load;
+    std::function<void()> KeyUp;
+
+    // --- Used by the runtime ---
+    const Image& contents() const { return contents_; }
+    void invalidate(const PixelRect& rect);
+    // Draws what was invalidated and presents it, if the window is shown.
+    void flush();
+    void pointerMoved(PixelPoint position);
+    void pointerPressed(MouseButton button, PixelPoint position);
+    void pointerReleased(MouseButton button, PixelPoint position);
+    // The control that receives pointer events at `position`: the top-most one containing it.
+    Control* controlAt(PixelPoint position) const;
+
+protected:
+    // Controls are listed from top-most to bottom-most.
+    void addControl(Control& control);
+    void setBackground(Picture picture);
+    void setBackColour(std::uint32_t colour);
+    void setIcon(const Picture& icon);
+
+private:
+    void compose(const PixelRect& rect);
+    void place();
+
+    Application& app_;
+    std::string caption_;
+    double left_ = 0, top_ = 0, width_, height_;
+    bool visible_ = false;
+    WindowHandle window_ = 0;
+    Image contents_;
+    Picture background_;
+    std::uint32_t backColour_ = 0;
+    std::vector<Control*> controls_;
+    std::vector<PixelRect> dirty_;
+    Control* pressed_ = nullptr;
+};
+
+}  // namespace rt

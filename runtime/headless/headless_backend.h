@@ -1,0 +1,120 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/backend.h"
+
+namespace rt::headless {
+
+// Time that moves only when the player waits: a clip plays through as fast as it decodes.
+class VirtualClock final : public Clock {
+public:
+    double now() override;
+    bool sleepUntil(double deadline) override;
+    void interrupt() override;
+
+private:
+    std::mutex mutex_;
+    double now_ = 1000.0;
+    bool interrupted_ = false;
+};
+
+// Sound output that hears every sample at once and keeps them for inspection.
+class RecordingAudio final : public AudioOutput {
+public:
+    RecordingAudio(int sampleRate, int channels) : rate_(sampleRate), channels_(channels) {}
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    void queue(std::span<const std::int16_t> interleaved) override;
+    std::int64_t framesQueued() const override { return 0; }
+    std::int64_t framesPlayed() const override;
+    void setPaused(bool) override {}
+    void clear() override {}
+    std::vector<std::int16_t> samples() const;
+
+private:
+    int rate_, channels_;
+    mutable std::mutex mutex_;
+    std::vector<std::int16_t> samples_;
+};
+
+// The backend for tests: windows are records, events are injected, and every call that would
+// reach the desktop is recorded instead.
+class HeadlessBackend final : public Backend {
+public:
+    struct Window {
+        PixelSize size;
+        std::string title;
+        PixelPoint position;
+        bool visible = false;
+        bool destroyed = false;
+        bool hasIcon = false;
+        Image screen;  // what has been presented so far
+        int presents = 0;
+        std::vector<PixelRect> lastDirty;
+    };
+
+    PixelSize screen{1024, 768};
+    std::string folder = "/disc";
+    bool audioAvailable = true;
+    // Replaces the default start-program behaviour (record and return a task number).
+    std::function<long(const ProcessRequest&)> onStartProcess;
+
+    // --- Driving ---
+    void push(BackendEvent event);
+    void moveMouse(WindowHandle window, PixelPoint at);
+    void click(WindowHandle window, PixelPoint at, MouseButton button = MouseButton::left);
+    void releaseKey(WindowHandle window, int key = 'a');
+
+    // True when no injected event and no wake-up is waiting.
+    bool idle();
+
+    // --- Reading back ---
+    const Window& window(WindowHandle handle) const { return windows_.at(handle); }
+    std::vector<WindowHandle> windowHandles() const;
+    std::optional<WindowHandle> windowTitled(const std::string& title) const;
+    std::vector<std::string> errors;
+    std::vector<ProcessRequest> startedProcesses;
+    std::vector<std::string> openedAddresses;
+    RecordingAudio* lastAudio = nullptr;
+    // Sequence of calls that change what is on the screen, e.g. "show 1", "hide 2", "move 1".
+    std::vector<std::string> log;
+
+    // --- Backend ---
+    WindowHandle createWindow(PixelSize size, const std::string& title) override;
+    void destroyWindow(WindowHandle window) override;
+    void setIcon(WindowHandle window, const Image& icon) override;
+    void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void setVisible(WindowHandle window, bool visible) override;
+    void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
+    // Returns the next injected event; with none waiting, waits briefly for a wake-up and
+    // otherwise reports a wake so that test loops can look at the clock.
+    BackendEvent waitEvent() override;
+    void wake() override;
+    PixelSize screenSize() override { return screen; }
+    std::string programFolder() override { return folder; }
+    void showError(const std::string& title, const std::string& text) override;
+    void openAddress(const std::string& address) override { openedAddresses.push_back(address); }
+    long startProcess(const ProcessRequest& request) override;
+    std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
+    Clock& clock() override { return clock_; }
+
+private:
+    std::map<WindowHandle, Window> windows_;
+    WindowHandle nextHandle_ = 1;
+    std::mutex eventMutex_;
+    std::condition_variable eventArrived_;
+    std::deque<BackendEvent> events_;
+    int pendingWakes_ = 0;
+    VirtualClock clock_;
+    std::vector<std::unique_ptr<RecordingAudio>> keptAudio_;
+};
+
+}  // namespace rt::headless

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace rt {
+
+// A decoded picture or a window's composed contents: 32-bit pixels 0x00RRGGBB, rows top to bottom,
+// no padding. One format everywhere keeps blits plain copies.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Image() = default;
+    Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+
+    std::uint32_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    const std::uint32_t* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    std::uint32_t at(int x, int y) const { return row(y)[x]; }
+};
+
+}  // namespace rt

@@ -1,0 +1,15 @@
+#include "runtime/image_list.h"
+
+#include "runtime/runtime_error.h"
+
+namespace rt {
+
+const ImageList::ListImage& ImageList::ListImages(int index) const {
+    if (index < 1 || index > count()) {
+        throw RuntimeError(35600, "Index out of bounds: picture " + std::to_string(index) + " of a list of " +
+                                      std::to_string(count()));
+    }
+    return images_[static_cast<std::size_t>(index - 1)];
+}
+
+}  // namespace rt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+// An error raised by a runtime operation. Like the errors of the forms runtime the program was
+// designed for, it carries a number and a text; the runtime's error boundary shows both in the
+// error box and ends the program. Handlers never catch it.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    int number() const noexcept { return number_; }
+
+private:
+    int number_;
+};
+
+// The numbers used by the runtime, after the forms runtime's own catalogue so that a reader who
+// reports "error 53" means the same thing everywhere.
+namespace error {
+inline constexpr int invalidArgument = 5;
+inline constexpr int fileNotFound = 53;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int permissionDenied = 70;
+inline constexpr int pathAccess = 75;
+inline constexpr int internal = 51;
+}  // namespace error
+
+}  // namespace rt

@@ -1,0 +1,183 @@
+#include "runtime/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "runtime/posix/process_launcher.h"
+#include "runtime/sdl/sdl_audio.h"
+
+namespace rt::sdl {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+MouseButton buttonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return MouseButton::left;
+    case SDL_BUTTON_MIDDLE: return MouseButton::middle;
+    case SDL_BUTTON_RIGHT: return MouseButton::right;
+    default: return MouseButton::other;
+    }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() {
+    // The window surface must stay in software: an accelerated one would bring up OpenGL, which
+    // costs a fifth of a second and most of the memory the program would otherwise use.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The first click on a window that is not yet active is a click like any other.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    }
+    wakeEventType_ = SDL_RegisterEvents(1);
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [handle, window] : windows_) SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+SDL_Window* SdlBackend::windowOf(WindowHandle handle) const {
+    auto found = windows_.find(handle);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+WindowHandle SdlBackend::createWindow(PixelSize size, const std::string& title) {
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                          size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!window) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+    const WindowHandle handle = SDL_GetWindowID(window);
+    windows_[handle] = window;
+    return handle;
+}
+
+void SdlBackend::destroyWindow(WindowHandle handle) {
+    if (SDL_Window* window = windowOf(handle)) SDL_DestroyWindow(window);
+    windows_.erase(handle);
+}
+
+void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_RGB888));
+    if (surface) SDL_SetWindowIcon(windowOf(handle), surface.get());
+}
+
+void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
+    SDL_SetWindowPosition(windowOf(handle), topLeft.x, topLeft.y);
+}
+
+void SdlBackend::setVisible(WindowHandle handle, bool visible) {
+    SDL_Window* window = windowOf(handle);
+    if (visible) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    } else {
+        SDL_HideWindow(window);
+    }
+}
+
+void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<const PixelRect> dirty) {
+    SDL_Window* window = windowOf(handle);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty.size());
+    for (const PixelRect& area : dirty) {
+        const PixelRect rect = area.intersect({0, 0, std::min(surface->w, contents.width), std::min(surface->h, contents.height)});
+        if (rect.empty()) continue;
+        const void* from = contents.row(rect.y) + rect.x;
+        void* to = static_cast<std::uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
+        if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+            for (int row = 0; row < rect.height; ++row) {
+                std::copy_n(static_cast<const std::uint32_t*>(from) + static_cast<std::size_t>(row) * contents.width,
+                            rect.width,
+                            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to) + row * surface->pitch));
+            }
+        } else {
+            SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGB888, from, contents.width * 4,
+                              surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) + rect.y * surface->pitch +
+                                  rect.x * surface->format->BytesPerPixel,
+                              surface->pitch);
+        }
+        rects.push_back({rect.x, rect.y, rect.width, rect.height});
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
+BackendEvent SdlBackend::waitEvent() {
+    using Kind = BackendEvent::Kind;
+    SDL_Event event;
+    for (;;) {
+        if (SDL_WaitEvent(&event) == 0) return {.kind = Kind::quit};
+        // The one place where SDL's events become the runtime's.
+        switch (event.type) {
+        case SDL_MOUSEMOTION:
+            return {.kind = Kind::mouseMove, .window = event.motion.windowID, .position = {event.motion.x, event.motion.y}};
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::mouseDown : Kind::mouseUp,
+                    .window = event.button.windowID,
+                    .position = {event.button.x, event.button.y},
+                    .button = buttonOf(event.button.button)};
+        case SDL_KEYUP: return {.kind = Kind::keyUp, .window = event.key.windowID, .key = event.key.keysym.sym};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                return {.kind = Kind::exposed, .window = event.window.windowID};
+            }
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {.kind = Kind::closeRequested, .window = event.window.windowID};
+            break;
+        case SDL_QUIT: return {.kind = Kind::quit};
+        default:
+            if (event.type == wakeEventType_) return {.kind = Kind::wake};
+            break;
+        }
+    }
+}
+
+void SdlBackend::wake() {
+    SDL_Event event{};
+    event.type = wakeEventType_;
+    SDL_PushEvent(&event);
+}
+
+PixelSize SdlBackend::screenSize() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
+    return {mode.w, mode.h};
+}
+
+std::string SdlBackend::programFolder() {
+    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    std::string folder = base ? base.get() : ".";
+    // The folder is named without a final separator, as the forms add their own.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+void SdlBackend::showError(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+}
+
+void SdlBackend::openAddress(const std::string& address) { posix::openAddressDetached(address); }
+
+long SdlBackend::startProcess(const ProcessRequest& request) { return posix::startDetached(request); }
+
+std::unique_ptr<AudioOutput> SdlBackend::openAudio(int sampleRate, int channels) {
+    return SdlAudio::open(sampleRate, channels);
+}
+
+}  // namespace rt::sdl

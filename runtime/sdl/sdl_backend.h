@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/backend.h"
+
+struct SDL_Window;
+
+namespace rt::sdl {
+
+// The backend on SDL2. Windows draw through SDL's window surface, the software path: no renderer
+// and no OpenGL context is ever created, which keeps start-up fast and the footprint small.
+class SdlBackend final : public Backend {
+public:
+    // Raises std::runtime_error when there is no display to open.
+    SdlBackend();
+    ~SdlBackend() override;
+
+    WindowHandle createWindow(PixelSize size, const std::string& title) override;
+    void destroyWindow(WindowHandle window) override;
+    void setIcon(WindowHandle window, const Image& icon) override;
+    void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void setVisible(WindowHandle window, bool visible) override;
+    void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
+    BackendEvent waitEvent() override;
+    void wake() override;
+    PixelSize screenSize() override;
+    std::string programFolder() override;
+    void showError(const std::string& title, const std::string& text) override;
+    void openAddress(const std::string& address) override;
+    long startProcess(const ProcessRequest& request) override;
+    std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
+    Clock& clock() override { return clock_; }
+
+private:
+    SDL_Window* windowOf(WindowHandle handle) const;
+
+    std::uint32_t wakeEventType_ = 0;
+    std::map<WindowHandle, SDL_Window*> windows_;
+    SteadyClock clock_;
+};
+
+}  // namespace rt::sdl

@@ -1,0 +1,9 @@
+#include "startup/centre_window.h"
+
+#include "runtime/application.h"
+
+void centreWindow(rt::Form& form) {
+    const rt::Application& app = form.app();
+    form.setLeft((app.screenWidth() - form.Width()) / 2);
+    form.setTop((app.screenHeight() - form.Height()) / 2);
+}

@@ -1,0 +1,34 @@
+#include "startup/form2.h"
+
+#include "art/artwork.h"
+#include "menu/form1.h"
+#include "runtime/picture.h"
+#include "startup/centre_window.h"
+
+namespace {
+// The player's play state once playback has stopped.
+constexpr std::int32_t playStateStopped = 1;
+}  // namespace
+
+Form2::Form2(rt::Application& app)
+    : rt::Form(app, "Quorin光盘", 11955, 8970), WindowsMediaPlayer1(*this, "WindowsMediaPlayer1", {0, 240, 11895, 9735}) {
+    addControl(WindowsMediaPlayer1);
+    setIcon(rt::decodePicture(art::icon()));
+    Load = [this] { Form_Load(); };
+    WindowsMediaPlayer1.PlayStateChange = [this](std::int32_t newState) { WindowsMediaPlayer1_PlayStateChange(newState); };
+}
+
+void Form2::Form_Load() {
+    // The first use of the menu window creates it, and its own Load handler centres it.
+    centreWindow(app().form<Form1>());
+    centreWindow(*this);
+    // With autoStart set, naming the file is all it takes to start playback.
+    WindowsMediaPlayer1.setURL(app().path() + "\\velk.avi");
+}
+
+void Form2::WindowsMediaPlayer1_PlayStateChange(std::int32_t) {
+    if (WindowsMediaPlayer1.playState() == playStateStopped) {
+        app().form<Form1>().setVisible(true);
+        setVisible(false);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/application.h"
+#include "runtime/form.h"
+#include "runtime/media_player.h"
+
+// The intro window: places both windows, plays the intro video once and, when the player reports
+// that playback has stopped, shows the menu and hides itself.
+class Form2 : public rt::Form {
+public:
+    explicit Form2(rt::Application& app);
+
+    rt::MediaPlayer WindowsMediaPlayer1;
+
+private:
+    void Form_Load();
+    void WindowsMediaPlayer1_PlayStateChange(std::int32_t newState);
+};

@@ -1,0 +1,206 @@
+// Start-up: where both windows go, the order in which they are made and shown, and the hand-over
+// from the intro to the menu on the player's stopped state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "menu/form1.h"
+#include "runtime/runtime_error.h"
+#include "startup/centre_window.h"
+#include "startup/form2.h"
+#include "test_support.h"
+
+namespace {
+
+using rt::media::PlayState;
+
+struct StartedProgram {
+    rt::headless::HeadlessBackend backend;
+    rt::Application app{backend};
+    test::ScriptedPlayback::Record playback;
+
+    explicit StartedProgram(rt::PixelSize screen = {1024, 768}) {
+        backend.screen = screen;
+        app.setPlaybackFactory(test::ScriptedPlayback::factory(playback));
+        app.start<Form2>();
+    }
+    Form1& menu() { return app.form<Form1>(); }
+    Form2& intro() { return app.form<Form2>(); }
+    void report(std::initializer_list<PlayState> states) {
+        for (PlayState state : states) playback.listener->stateChanged(state);
+        test::pump(app, backend);
+    }
+};
+
+struct Placement {
+    rt::PixelSize screen;
+    double left, top;       // twips
+    int pixelX, pixelY;     // where the window lands
+};
+
+class CentreWindowTest : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(CentreWindowTest, BothWindowsAreCentredInTwipsWithoutRounding) {
+    const Placement p = GetParam();
+    StartedProgram program(p.screen);
+    for (rt::Form* form : {static_cast<rt::Form*>(&program.menu()), static_cast<rt::Form*>(&program.intro())}) {
+        EXPECT_DOUBLE_EQ(form->Left(), p.left);
+        EXPECT_DOUBLE_EQ(form->Top(), p.top);
+        EXPECT_EQ(program.backend.window(form->hWnd()).position, (rt::PixelPoint{p.pixelX, p.pixelY}));
+        EXPECT_EQ(program.backend.window(form->hWnd()).size, (rt::PixelSize{797, 598}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CentreWindowTest,
+                         ::testing::Values(Placement{{1024, 768}, 1702.5, 1275, 114, 85},
+                                           Placement{{800, 600}, 22.5, 15, 2, 1},
+                                           Placement{{1920, 1080}, 8422.5, 3615, 562, 241},
+                                           // A screen smaller than the window: it overhangs both edges equally.
+                                           Placement{{640, 480}, -1177.5, -885, -78, -59}));
+
+TEST(StartUp, MakesBothWindowsHiddenThenShowsOnlyTheIntro) {
+    StartedProgram program;
+    const auto& log = program.backend.log;
+    // The menu is made inside the intro's Load handler, before the intro is shown.
+    const auto createdMenu = std::find(log.begin(), log.end(), "create Form1");
+    const auto shownIntro = std::find(log.begin(), log.end(), "show Quorin光盘");
+    ASSERT_NE(createdMenu, log.end());
+    ASSERT_NE(shownIntro, log.end());
+    EXPECT_EQ(log.front(), "create Quorin光盘");
+    EXPECT_LT(createdMenu, shownIntro);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("show"); }), 1);
+
+    EXPECT_TRUE(program.intro().Visible());
+    EXPECT_FALSE(program.menu().Visible());
+    EXPECT_EQ(program.intro().Caption(), "Quorin光盘");
+    EXPECT_EQ(program.menu().Caption(), "Form1");
+    EXPECT_TRUE(program.backend.window(program.intro().hWnd()).hasIcon);
+    // Playback was asked for in Load, with the player's design settings.
+    EXPECT_EQ(program.playback.path, "/disc/velk.avi");
+    EXPECT_EQ(program.playback.options.volume, 50);
+    EXPECT_FALSE(program.playback.options.mute);
+    EXPECT_EQ(program.playback.options.videoArea, (rt::PixelSize{793, 582}));
+}
+
+TEST(StartUp, ScreenChangeAfterStartMovesNothing) {
+    StartedProgram program;
+    program.backend.screen = {1920, 1080};
+    program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
+    EXPECT_DOUBLE_EQ(program.menu().Left(), 1702.5);
+    EXPECT_DOUBLE_EQ(program.intro().Top(), 1275);
+}
+
+struct HandOver {
+    const char* name;
+    std::vector<PlayState> states;
+    bool menuShown;
+};
+
+class HandOverTest : public ::testing::TestWithParam<HandOver> {};
+
+TEST_P(HandOverTest, MenuAppearsOnlyWhenThePlayerHasStopped) {
+    StartedProgram program;
+    for (PlayState state : GetParam().states) program.report({state});
+    EXPECT_EQ(program.menu().Visible(), GetParam().menuShown);
+    EXPECT_EQ(program.intro().Visible(), !GetParam().menuShown);
+    EXPECT_FALSE(program.app.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HandOverTest,
+    ::testing::Values(HandOver{"playing", {PlayState::transitioning, PlayState::playing}, false},
+                      HandOver{"paused", {PlayState::transitioning, PlayState::playing, PlayState::paused}, false},
+                      HandOver{"mediaEndedAlone", {PlayState::playing, PlayState::mediaEnded}, false},
+                      HandOver{"endOfPlay", {PlayState::playing, PlayState::mediaEnded, PlayState::stopped}, true},
+                      HandOver{"stoppedEarly", {PlayState::playing, PlayState::stopped}, true},
+                      HandOver{"brokenFile", {PlayState::transitioning, PlayState::stopped}, true},
+                      HandOver{"playAfterStop", {PlayState::stopped, PlayState::playing}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, RepeatedStoppedReportChangesNothing) {
+    StartedProgram program;
+    program.report({PlayState::stopped});
+    const auto logged = program.backend.log.size();
+    const int presents = program.backend.window(program.menu().hWnd()).presents;
+    program.report({PlayState::stopped, PlayState::stopped});
+    EXPECT_EQ(program.backend.log.size(), logged);
+    EXPECT_EQ(program.backend.window(program.menu().hWnd()).presents, presents);
+    EXPECT_TRUE(program.menu().Visible());
+    EXPECT_FALSE(program.intro().Visible());
+}
+
+TEST(StartUp, MenuIsShownBeforeTheIntroIsHidden) {
+    StartedProgram program;
+    program.report({PlayState::stopped});
+    const auto& log = program.backend.log;
+    const auto shown = std::find(log.begin(), log.end(), "show Form1");
+    const auto hidden = std::find(log.begin(), log.end(), "hide Quorin光盘");
+    ASSERT_NE(shown, log.end());
+    EXPECT_LT(shown, hidden);
+}
+
+// --- The error boundary ---
+
+class FailingForm : public rt::Form {
+public:
+    static inline std::function<void(rt::Application&)> onLoad;
+    static inline int statementsAfter = 0;
+    explicit FailingForm(rt::Application& app) : rt::Form(app, "failing", 1500, 1500) {
+        Load = [this] {
+            onLoad(this->app());
+            ++statementsAfter;
+        };
+    }
+};
+
+struct BoundaryCase {
+    const char* name;
+    std::function<void(rt::Application&)> handler;
+    int exitStatus;
+    std::string errorBox;  // empty: no error box
+};
+
+class ErrorBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
+    rt::headless::HeadlessBackend backend;
+    rt::Application app(backend);
+    FailingForm::onLoad = GetParam().handler;
+    FailingForm::statementsAfter = 0;
+    app.start<FailingForm>();
+    EXPECT_TRUE(app.ended());
+    EXPECT_EQ(app.exitStatus(), GetParam().exitStatus);
+    EXPECT_EQ(FailingForm::statementsAfter, 0) << "nothing after the error or End runs";
+    if (GetParam().errorBox.empty()) {
+        EXPECT_TRUE(backend.errors.empty());
+    } else {
+        ASSERT_EQ(backend.errors.size(), 1u);
+        EXPECT_EQ(backend.errors[0], GetParam().errorBox);
+    }
+    // No further handler runs once the program has ended.
+    backend.releaseKey(app.form<FailingForm>().hWnd());
+    test::pump(app, backend);
+    EXPECT_EQ(backend.errors.size(), GetParam().errorBox.empty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ErrorBoundaryTest,
+    ::testing::Values(
+        BoundaryCase{"runtimeError", [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
+                     "Run-time error '53':\n\nFile not found: /disc/x"},
+        BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
+                     "Run-time error '51':\n\nvector"},
+        BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
+    StartedProgram program;
+    program.app.post([] { throw rt::RuntimeError(5, "bad call"); });
+    program.app.post([] { ADD_FAILURE() << "a task after the error must not run"; });
+    test::pump(program.app, program.backend);
+    EXPECT_TRUE(program.app.ended());
+    EXPECT_EQ(program.app.exitStatus(), 1);
+    EXPECT_EQ(program.backend.errors.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs; with "test", also those the tests need.
+# Installs only what is missing, so a second run costs a second.
+#   tools/install-deps.sh [run|test]
+set -euo pipefail
+want=(build-essential cmake ninja-build pkg-config
+      libsdl2-dev libsdl2-image-dev
+      libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
+      xvfb ffmpeg xdg-utils)
+if [ "${1:-run}" = test ]; then
+  want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+         xdotool x11-utils libx11-dev libxtst-dev
+         clang libclang-rt-14-dev)
+fi
+missing=()
+for package in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

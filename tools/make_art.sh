@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# Draws the disc menu's artwork from text and simple shapes:
+#
+#   background.jpg         798 x 599 baseline JPEG, the menu window's backdrop
+#   button01..08.bmp       212 x 33 menu bars (odd = normal, even = lit)
+#   button09..10.bmp       90 x 22 close label (normal, lit)
+#   icon.bmp               48 x 48 publisher emblem
+#
+# Usage: tools/make_art.sh [output-folder]      (default: art/ next to tools/)
+#
+# The output is committed; re-running gives the same pictures. Needs
+# ImageMagick 6 and Noto Sans CJK (installed through apt-get when missing).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=${1:-"$root/art"}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+font_file=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+font_file_bold=/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
+
+# --- tools -----------------------------------------------------------------
+
+ensure_tools() {
+    local need=()
+    if ! command -v convert >/dev/null || ! command -v identify >/dev/null; then
+        need+=(imagemagick)
+    fi
+    if ! command -v fc-match >/dev/null; then
+        need+=(fontconfig)
+    fi
+    if [[ ! -f $font_file ]] && ! { command -v fc-list >/dev/null &&
+        [[ -n $(fc-list 'Noto Sans CJK SC') ]]; }; then
+        need+=(fonts-noto-cjk)
+    fi
+    ((${#need[@]} == 0)) && return
+    echo "make_art: installing ${need[*]}" >&2
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "make_art: need root to install ${need[*]}" >&2
+        exit 1
+    fi
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+    fc-cache -f >/dev/null 2>&1 || true
+}
+ensure_tools
+
+# ImageMagick knows fontconfig's faces by name, which picks the Simplified
+# Chinese face out of the .ttc collection. Fall back to the file itself.
+im_fonts=$(convert -list font)
+pick_font() { # <im-name> <family> <style> <fallback file>
+    if grep -qx "  Font: $1" <<<"$im_fonts"; then
+        echo "$1"
+        return
+    fi
+    local f
+    f=$(fc-match -f '%{file}' "$2:style=$3" 2>/dev/null || true)
+    if [[ -n $f && -f $f ]]; then echo "$f"; else echo "$4"; fi
+}
+FONT=$(pick_font Noto-Sans-CJK-SC 'Noto Sans CJK SC' Regular "$font_file")
+BOLD=$(pick_font Noto-Sans-CJK-SC-Bold 'Noto Sans CJK SC' Bold "$font_file_bold")
+[[ -f $BOLD || $BOLD == Noto-* ]] || BOLD=$FONT
+echo "make_art: fonts $FONT, $BOLD" >&2
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Pictures carry no dates or profiles, so re-runs give identical files.
+export MAGICK_THREAD_LIMIT=1
+
+# --- palette ----------------------------------------------------------------
+
+HEADER='#fbfcfe'      # header band; the close label sits on it
+ACCENT='#2b5fa6'      # publisher blue
+DEEP='#1c4a8c'
+INK='#22303f'
+SOFT_INK='#4a5868'
+PANEL='#f7f9fc'       # panel behind the four menu bars
+PANEL_EDGE='#c9d6e5'
+
+W=798 H=599
+HEADER_H=72
+FOOTER_Y=562
+
+# Menu bars (x, y of the top left corner); all 212 x 33.
+BAR_X=293
+BAR_YS=(346 384 424 463)
+# Close label.
+CLOSE_X=704 CLOSE_Y=5
+
+# --- emblem -----------------------------------------------------------------
+
+# Drawn at 4x and scaled down: a blue rounded square with a white open book.
+convert -size 192x192 xc:none \
+    \( -size 192x192 gradient:'#4a8fe0'-"$DEEP" \) \
+    \( -size 192x192 xc:black -fill white -draw 'roundrectangle 0,0 191,191 38,38' \) \
+    -composite \
+    -fill white -stroke none \
+    -draw "path 'M 92,58 C 74,46 50,44 30,50 L 30,142 C 50,136 74,138 92,150 Z'" \
+    -draw "path 'M 100,58 C 118,46 142,44 162,50 L 162,142 C 142,136 118,138 100,150 Z'" \
+    -fill '#ffffff' -stroke none \
+    -draw "path 'M 92,150 C 94,154 98,154 100,150 L 100,158 C 98,162 94,162 92,158 Z'" \
+    -stroke "$ACCENT" -strokewidth 4 -fill none \
+    -draw "path 'M 44,76 C 58,72 70,72 80,78'" \
+    -draw "path 'M 44,96 C 58,92 70,92 80,98'" \
+    -draw "path 'M 44,116 C 58,112 70,112 80,118'" \
+    -draw "path 'M 112,78 C 122,72 134,72 148,76'" \
+    -draw "path 'M 112,98 C 122,92 134,92 148,96'" \
+    -draw "path 'M 112,118 C 122,112 134,112 148,116'" \
+    "$tmp/emblem_big.png"
+
+convert "$tmp/emblem_big.png" -filter Lanczos -resize 48x48 "$tmp/emblem48.png"
+
+# --- buttons ----------------------------------------------------------------
+
+bmp() { # <in> <out>: uncompressed 24-bit BMP with a 54-byte header
+    convert "$1" -alpha off -type TrueColor -strip BMP3:"$2"
+}
+
+# Menu bar: rounded bar on the panel colour, label centred.
+bar() { # <out> <label> <top> <bottom> <edge> <text> <shine>
+    convert -size 212x33 xc:"$PANEL" \
+        \( -size 212x33 gradient:"$3"-"$4" \) \
+        \( -size 212x33 xc:black -fill white -draw 'roundrectangle 0,0 211,32 5,5' \) \
+        -composite \
+        -fill none -stroke "$7" -strokewidth 1 -draw 'line 5,1 206,1' \
+        -stroke "$5" -draw 'roundrectangle 0,0 211,32 5,5' \
+        -stroke none -fill "$6" -font "$FONT" -pointsize 17 \
+        -gravity center -annotate +0-1 "$2" \
+        "$tmp/bar.png"
+    bmp "$tmp/bar.png" "$1"
+}
+
+labels=("浏览光盘" "浏览Quorin图书" "访问Quorin网站" "访问Quorin教育资源网")
+for i in 0 1 2 3; do
+    n=$((2 * i + 1))
+    bar "$out/$(printf 'button%02d.bmp' "$n")" "${labels[$i]}" \
+        '#f4f6f8' '#d5dbe2' '#a3aebb' "$INK" '#ffffff'
+    bar "$out/$(printf 'button%02d.bmp' $((n + 1)))" "${labels[$i]}" \
+        '#5aa2ec' '#2563b4' '#1b4f94' '#ffffff' '#8cc0f4'
+done
+
+# Close label: "关闭窗口" and a small box with a cross, on the header colour.
+close_label() { # <out> <text colour> <box colour>
+    convert -size 90x22 xc:"$HEADER" \
+        -font "$FONT" -pointsize 13 -fill "$2" -gravity west -annotate +8-1 '关闭窗口' \
+        -gravity northwest -fill "$3" -stroke none \
+        -draw 'roundrectangle 68,4 81,17 2,2' \
+        -stroke white -strokewidth 1.6 -draw 'line 71.5,7.5 78.5,14.5' -draw 'line 78.5,7.5 71.5,14.5' \
+        "$tmp/close.png"
+    bmp "$tmp/close.png" "$1"
+}
+close_label "$out/button09.bmp" "$DEEP" "$DEEP"
+close_label "$out/button10.bmp" '#3d8fe6' '#3d8fe6'
+
+# --- icon -------------------------------------------------------------------
+
+convert "$tmp/emblem48.png" -background white -flatten "$tmp/icon.png"
+bmp "$tmp/icon.png" "$out/icon.bmp"
+
+# --- background -------------------------------------------------------------
+
+panel_x0=$((BAR_X - 22)) panel_x1=$((BAR_X + 212 + 21))
+panel_y0=$((BAR_YS[0] - 20)) panel_y1=$((BAR_YS[3] + 33 + 19))
+
+# Soft shadow under the panel.
+convert -size ${W}x${H} xc:none -fill 'rgba(28,74,140,0.22)' \
+    -draw "roundrectangle $((panel_x0)),$((panel_y0 + 4)) $((panel_x1)),$((panel_y1 + 4)) 12,12" \
+    -channel A -blur 0x6 +channel "$tmp/shadow.png"
+
+convert -size ${W}x${H} gradient:'#f2f7fc'-'#d3e1ef' \
+    -fill 'rgba(255,255,255,0.28)' -draw 'circle 700,470 700,230' \
+    -fill 'rgba(255,255,255,0.22)' -draw 'circle 80,520 80,360' \
+    -fill 'rgba(43,95,166,0.05)' -draw 'circle 770,190 770,90' \
+    -fill "$HEADER" -draw "rectangle 0,0 $((W - 1)),$((HEADER_H - 1))" \
+    -fill "$ACCENT" -draw "rectangle 0,$HEADER_H $((W - 1)),$((HEADER_H + 1))" \
+    -fill '#8fb4e0' -draw "rectangle 0,$((HEADER_H + 2)) $((W - 1)),$((HEADER_H + 2))" \
+    "$tmp/shadow.png" -composite \
+    -fill "$PANEL" -stroke "$PANEL_EDGE" -strokewidth 1 \
+    -draw "roundrectangle $panel_x0,$panel_y0 $panel_x1,$panel_y1 12,12" \
+    -stroke none \
+    "$tmp/emblem48.png" -geometry +18+12 -composite \
+    -font "$BOLD" -pointsize 30 -fill "$DEEP" -gravity northwest -annotate +78+5 'Quorin' \
+    -font "$FONT" -pointsize 12 -fill "$SOFT_INK" -annotate +80+44 '图书 · 教育 · 数字资源' \
+    -gravity north \
+    -font "$BOLD" -pointsize 22 -fill "$DEEP" -annotate +0+128 '致读者' \
+    -fill "$ACCENT" -draw 'rectangle 318,145 354,146' -draw 'rectangle 444,145 480,146' \
+    -font "$FONT" -pointsize 17 -fill "$INK" \
+    -annotate +0+178 '本光盘是图书的配套资源，请配合图书一起使用。' \
+    -annotate +0+208 '请点击下方按钮浏览光盘内容，或访问我们的网站。' \
+    -font "$FONT" -pointsize 13 -fill "$SOFT_INK" \
+    -annotate +0+246 '如光盘不能正常运行，请参阅光盘根目录中的说明文件。' \
+    -fill "$DEEP" -draw "rectangle 0,$FOOTER_Y $((W - 1)),$((H - 1))" \
+    -fill '#4f82c4' -draw "rectangle 0,$FOOTER_Y $((W - 1)),$FOOTER_Y" \
+    -font "$FONT" -pointsize 15 -fill white -gravity south -annotate +0+9 'www.quorin.example' \
+    -gravity northwest \
+    "$out/button09.bmp" -geometry +$CLOSE_X+$CLOSE_Y -composite \
+    "$tmp/background.png"
+
+convert "$tmp/background.png" -strip -interlace none -quality 90 \
+    -sampling-factor 1x1 "$out/background.jpg"
+
+# --- self-check -------------------------------------------------------------
+
+fail=0
+check() { # <file> <width> <height> [bytes]
+    local f=$out/$1 dims size
+    if [[ ! -f $f ]]; then
+        echo "make_art: MISSING $1" >&2
+        fail=1
+        return
+    fi
+    dims=$(identify -format '%wx%h' "$f")
+    size=$(stat -c %s "$f")
+    if [[ $dims != "$2x$3" ]]; then
+        echo "make_art: $1 is $dims, want $2x$3" >&2
+        fail=1
+    fi
+    if [[ -n ${4:-} && $size != "$4" ]]; then
+        echo "make_art: $1 has $size bytes, want $4" >&2
+        fail=1
+    fi
+    printf '  %-15s %4s x %-4s %7s bytes\n' "$1" "$2" "$3" "$size"
+}
+
+# Little-endian field of <len> bytes at <offset>.
+le() { od -An -tu"$3" -j"$2" -N"$3" --endian=little "$1" | tr -d ' '; }
+
+check_bmp() { # <file> <width> <height>
+    local f=$out/$1 w=$2 h=$3
+    local bytes=$((54 + ((w * 3 + 3) / 4 * 4) * h))
+    check "$1" "$w" "$h" "$bytes"
+    [[ -f $f ]] || return 0
+    if [[ $(head -c2 "$f") != BM || $(le "$f" 10 4) != 54 || $(le "$f" 14 4) != 40 ||
+        $(le "$f" 28 2) != 24 || $(le "$f" 30 4) != 0 || $(le "$f" 22 4) != "$h" ]]; then
+        echo "make_art: $1 is not a bottom-up uncompressed 24-bit BMP" >&2
+        fail=1
+    fi
+}
+
+echo "make_art: wrote $out"
+check background.jpg 798 599
+if [[ $(identify -format '%[interlace]' "$out/background.jpg") != None ]] ||
+    [[ $(od -An -tx1 -v "$out/background.jpg" | tr -d ' \n') != *ffc0* ]]; then
+    echo "make_art: background.jpg is not a baseline JPEG" >&2
+    fail=1
+fi
+for n in 1 2 3 4 5 6 7 8; do
+    check_bmp "$(printf 'button%02d.bmp' "$n")" 212 33
+done
+check_bmp button09.bmp 90 22
+check_bmp button10.bmp 90 22
+check_bmp icon.bmp 48 48
+
+if ((fail)); then
+    echo "make_art: FAILED" >&2
+    exit 1
+fi
+echo "make_art: all pictures have the expected sizes"

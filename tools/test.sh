@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds and runs every test: unit tests (also under AddressSanitizer and UBSan), end-to-end tests
+# of the real program in Xvfb, a bounded fuzz run, and the benchmarks, which report and never fail
+# on a figure. Exits non-zero on any failure.
+#   tools/test.sh
+set -uo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh test || exit 1
+
+failures=()
+step() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  if ! "$@"; then
+    failures+=("$name")
+    echo "=== $name FAILED"
+  fi
+}
+
+jobs=$(nproc)
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+}
+
+step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON
+step "build with sanitizers" configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON
+step "build fuzz targets" env CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
+
+. tools/xvfb.sh 1024x768 || exit 1
+
+step "unit and end-to-end tests" ctest --test-dir build --output-on-failure --timeout 300
+step "unit tests with sanitizers" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize -L unit --output-on-failure --timeout 300 -j "$jobs"
+step "fuzzing" ctest --test-dir build-fuzz --output-on-failure
+step "benchmarks" bash bench/run.sh build
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "FAILED: ${failures[*]}"
+  exit 1
+fi
+echo "All test layers passed."
