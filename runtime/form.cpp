@@ -63,11 +63,11 @@ void Form::setIcon(const Picture& icon) {
 void Form::invalidate(const PixelRect& rect) {
     const PixelRect clipped = rect.intersect({0, 0, contents_.width, contents_.height});
     if (clipped.empty()) return;
-    // A rectangle inside one already waiting adds nothing.
-    for (const PixelRect& waiting : dirty_) {
-        if (waiting.intersect(clipped) == clipped) return;
-    }
-    dirty_.push_back(clipped);
+    // A rectangle inside one already waiting adds nothing, but the form must still be drawn: what
+    // waits may have been put off while the window was hidden.
+    const bool covered = std::any_of(dirty_.begin(), dirty_.end(),
+                                     [&](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
+    if (!covered) dirty_.push_back(clipped);
     app_.scheduleFlush(*this);
 }
 

@@ -137,6 +137,11 @@ TEST(StartUp, MenuIsShownBeforeTheIntroIsHidden) {
     const auto hidden = std::find(log.begin(), log.end(), "hide Quorin光盘");
     ASSERT_NE(shown, log.end());
     EXPECT_LT(shown, hidden);
+    // The menu, made and drawn while hidden long before, reaches the screen when it is shown.
+    const auto& menuWindow = program.backend.window(program.menu().hWnd());
+    EXPECT_EQ(menuWindow.presents, 1);
+    EXPECT_TRUE(menuWindow.screen.pixels == program.menu().contents().pixels);
+    EXPECT_NE(menuWindow.screen.at(10, 590), 0u) << "the background, not an empty window";
 }
 
 // --- The error boundary ---

@@ -1,0 +1,144 @@
+#include "runtime/command_line.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "runtime/native_path.h"
+#include "runtime/runtime_error.h"
+
+namespace rt {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool hasSeparator(std::string_view text) { return text.find_first_of("/\\") != std::string_view::npos; }
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string defaultSearchFolders() {
+    const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
+    if (size == 0) return "/usr/bin:/bin";
+    std::string folders(size, '\0');
+    ::confstr(_CS_PATH, folders.data(), size);
+    folders.resize(size - 1);
+    return folders;
+}
+
+ProcessRequest fileManagerStandIn(std::string_view firstWord, std::string_view line, int windowStyle,
+                                  const ProgramLookup& lookup) {
+    ProcessRequest request;
+    // When the opener is missing too, the bare name lets the launcher report it as not found.
+    request.program = lookup.searchPath("xdg-open").value_or("xdg-open");
+    request.windowStyle = windowStyle;
+    if (line.size() > firstWord.size()) request.arguments.push_back(nativePath(line.substr(firstWord.size() + 1)));
+    return request;
+}
+
+}  // namespace
+
+bool SystemProgramLookup::isFile(const std::string& path) const {
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> SystemProgramLookup::searchPath(const std::string& name) const {
+    if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
+    std::string folders;
+    if (fixedFolders_) {
+        folders = *fixedFolders_;
+    } else if (const char* path = std::getenv("PATH")) {
+        folders = path;
+    } else {
+        folders = defaultSearchFolders();
+    }
+    std::string_view rest = folders;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        // An empty or relative entry means the current folder, where a disc's or a download's
+        // planted file could take the place of a system program; such entries are passed over.
+        if (folder.empty() || folder.front() != '/') continue;
+        while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+        std::string candidate(folder);
+        if (candidate != "/") candidate += '/';
+        candidate += name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::faccessat(AT_FDCWD, candidate.c_str(), X_OK, AT_EACCESS) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> splitArguments(std::string_view text) {
+    std::vector<std::string> arguments;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        if (i == text.size()) break;
+        std::string argument;
+        bool quoted = false;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (isBlank(c) && !quoted) {
+                break;
+            } else {
+                argument.push_back(c);
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup) {
+    if (commandLine.find('\0') != std::string_view::npos) {
+        throw RuntimeError(error::invalidArgument,
+                           "Invalid procedure call or argument: a command line holds a NUL byte");
+    }
+    std::string_view line = commandLine;
+    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    if (line.empty()) throw RuntimeError(error::fileNotFound, "File not found: " + std::string(commandLine));
+
+    // Folders are not quoted, so the program's name may end at any blank. The longest part that
+    // exists wins: that way "/disc/My" planted beside "/disc/My Folder/prog" is never chosen
+    // while the real program is there. Only parts that reach past the first separator name a
+    // file by its folder; the others are bare names, which are never looked for here.
+    const std::size_t firstSeparator = line.find_first_of("/\\");
+    if (firstSeparator != std::string_view::npos) {
+        for (std::size_t end = line.size(); end > firstSeparator; --end) {
+            if (end != line.size() && !isBlank(line[end])) continue;
+            std::string program = nativePath(line.substr(0, end));
+            if (lookup.isFile(program)) {
+                return ProcessRequest{std::move(program), splitArguments(line.substr(end)), windowStyle};
+            }
+        }
+    }
+
+    const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
+    if (hasSeparator(firstWord)) throw RuntimeError(error::fileNotFound, "File not found: " + nativePath(line));
+
+    if (std::optional<std::string> program = lookup.searchPath(std::string(firstWord))) {
+        return ProcessRequest{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};
+    }
+    const std::string name = lowerAscii(firstWord);
+    if (name == "explorer.exe" || name == "explorer") return fileManagerStandIn(firstWord, line, windowStyle, lookup);
+    throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
+}
+
+}  // namespace rt

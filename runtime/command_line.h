@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/backend.h"
+
+namespace rt {
+
+// The file system as the command-line resolver sees it. Tests give a fake or a temporary folder.
+class ProgramLookup {
+public:
+    virtual ~ProgramLookup() = default;
+    // Whether `path` names an existing regular file, after following symbolic links.
+    virtual bool isFile(const std::string& path) const = 0;
+    // The full path of the executable regular file called `name` in the system's program search
+    // folders, or nothing. Never looks in the current folder.
+    virtual std::optional<std::string> searchPath(const std::string& name) const = 0;
+};
+
+// The real file system. The search folders are $PATH as it is at each call, or the system's
+// default list when it is unset; a fixed list can be given instead, which is how tests avoid
+// changing the process's environment.
+class SystemProgramLookup final : public ProgramLookup {
+public:
+    SystemProgramLookup() = default;
+    explicit SystemProgramLookup(std::string searchFolders) : fixedFolders_(std::move(searchFolders)) {}
+
+    bool isFile(const std::string& path) const override;
+    std::optional<std::string> searchPath(const std::string& name) const override;
+
+private:
+    std::optional<std::string> fixedFolders_;
+};
+
+// Splits `text` into arguments: blanks (spaces and tabs) separate them, double quotes group
+// blanks into one and are removed, and "" stands for an empty argument. Nothing else is special.
+std::vector<std::string> splitArguments(std::string_view text);
+
+// Turns a command line built the way the forms build them for their own system, such as
+// "<folder>\tools\viewer.exe --page 3" with an unquoted folder that may hold blanks, into the
+// program to start and its arguments.
+//
+// The program is the longest leading part of the line, ending at a blank or at the line's end,
+// that names an existing file once "\" is mapped to "/". Only parts holding a folder separator
+// are looked up that way; a bare first word such as "notepad" is searched for in the program
+// search folders only, never in the current folder. The rest of the line becomes the arguments,
+// as written (see splitArguments).
+//
+// The forms open folders with "explorer.exe <folder>". Where no such program exists, the desktop's
+// opener xdg-open stands in, with the whole rest of the line, blanks included and "\" mapped to
+// "/", as its one argument, the way the file manager itself reads its command line.
+//
+// Raises RuntimeError: fileNotFound when the line is blank or names no program that exists,
+// invalidArgument when it holds a NUL byte. Whether the program may be run is the launcher's
+// question, not this one's.
+ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup);
+
+}  // namespace rt

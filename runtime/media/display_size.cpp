@@ -1,0 +1,28 @@
+#include "runtime/media/display_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt::media {
+
+rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, rt::PixelSize area) {
+    if (coded.width <= 0 || coded.height <= 0) return {0, 0};
+    double width = coded.width;
+    const double height = coded.height;
+    if (sampleAspectNum > 0 && sampleAspectDen > 0 && sampleAspectNum != sampleAspectDen)
+        width = width * sampleAspectNum / sampleAspectDen;
+
+    double scale = 1.0;
+    if (area.width > 0 && area.height > 0) scale = std::min({1.0, area.width / width, area.height / height});
+
+    // Rounding must not push a fitted picture past the area, and a sliver of a picture still has a pixel.
+    int shownWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    int shownHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    if (area.width > 0 && area.height > 0) {
+        shownWidth = std::min(shownWidth, area.width);
+        shownHeight = std::min(shownHeight, area.height);
+    }
+    return {shownWidth, shownHeight};
+}
+
+}  // namespace rt::media

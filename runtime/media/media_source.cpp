@@ -1,0 +1,192 @@
+#include "runtime/media/media_source.h"
+
+#include <cmath>
+#include <limits>
+
+namespace rt::media {
+namespace {
+
+// A well-made file interleaves its streams within a second or so. A queue this large means the file is badly
+// interleaved or one stream has stopped decoding; reading then waits until the other stream catches up, so memory
+// stays bounded.
+constexpr std::size_t maxQueuedPackets = 512;
+constexpr std::size_t maxQueuedBytes = 48u << 20;
+
+// Decoders on a two-core machine: frame threading on two threads keeps the picture ahead without starving the
+// rest of the program. Sound decoding is cheap enough for one.
+constexpr int videoDecoderThreads = 2;
+constexpr int audioDecoderThreads = 1;
+
+// A decoder that fails this many times without a frame in between has nothing more to give.
+constexpr int maxFailuresInARow = 64;
+
+}  // namespace
+
+MediaSource::~MediaSource() = default;
+
+int MediaSource::interruptThunk(void* self) {
+    const auto* source = static_cast<const MediaSource*>(self);
+    return source->shouldStop_ && source->shouldStop_() ? 1 : 0;
+}
+
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop) {
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop)));
+    source->packet_ = ff::makePacket();
+
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format) return nullptr;
+    // Set before opening so that probing a slow file can be abandoned too.
+    format->interrupt_callback = {&MediaSource::interruptThunk, source.get()};
+    // On failure avformat_open_input frees the context itself.
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    source->format_.reset(format);
+    if (avformat_find_stream_info(format, nullptr) < 0) return nullptr;
+
+    const bool hasVideo = source->openStream(StreamKind::video, AVMEDIA_TYPE_VIDEO, -1);
+    const bool hasAudio = source->openStream(StreamKind::audio, AVMEDIA_TYPE_AUDIO, source->video_.streamIndex);
+    if (!hasVideo && !hasAudio) return nullptr;
+
+    if (format->start_time != AV_NOPTS_VALUE) source->startTime_ = format->start_time / double(AV_TIME_BASE);
+    if (hasVideo) {
+        const AVStream* stream = format->streams[source->video_.streamIndex];
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0) {
+            const double interval = av_q2d(av_inv_q(rate));
+            if (interval > 0.001 && interval < 5) source->frameInterval_ = interval;
+        }
+    }
+    return source;
+}
+
+bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(format_.get(), type, -1, related, &codec, 0);
+    if (index < 0 || !codec) return false;
+    const AVStream* stream = format_->streams[index];
+    // A cover picture in a sound file is not a video to play.
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) return false;
+    if (type == AVMEDIA_TYPE_AUDIO &&
+        (stream->codecpar->sample_rate <= 0 || stream->codecpar->ch_layout.nb_channels <= 0))
+        return false;
+
+    ff::CodecPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return false;
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
+
+    Decoder& target = decoder(kind);
+    target.streamIndex = index;
+    target.timeBase = stream->time_base;
+    target.context = std::move(context);
+    return true;
+}
+
+int MediaSource::audioSampleRate() const {
+    return audio_.context ? format_->streams[audio_.streamIndex]->codecpar->sample_rate : 0;
+}
+
+int MediaSource::audioChannels() const {
+    return audio_.context ? format_->streams[audio_.streamIndex]->codecpar->ch_layout.nb_channels : 0;
+}
+
+void MediaSource::dropAudio() {
+    audio_.context.reset();
+    audio_.queue.clear();
+    audio_.queuedBytes = 0;
+    audio_.finished = true;
+}
+
+bool MediaSource::queueFull(const Decoder& decoder) const {
+    return decoder.queue.size() >= maxQueuedPackets || decoder.queuedBytes >= maxQueuedBytes;
+}
+
+bool MediaSource::readPacket() {
+    if (queueFull(video_) || queueFull(audio_)) return false;
+    const int result = av_read_frame(format_.get(), packet_.get());
+    if (result == AVERROR(EAGAIN)) return true;
+    // A read abandoned for a stop is not the end of the file.
+    if (result < 0 && shouldStop_ && shouldStop_()) return false;
+    if (result < 0) {
+        // The end of the file, a read error and a cut-off file all end the input: what was read still plays.
+        endOfInput_ = true;
+        return true;
+    }
+    for (Decoder* target : {&video_, &audio_}) {
+        if (target->context && !target->finished && packet_->stream_index == target->streamIndex) {
+            ff::PacketPtr kept = ff::makePacket();
+            av_packet_move_ref(kept.get(), packet_.get());
+            target->queuedBytes += static_cast<std::size_t>(kept->size);
+            target->queue.push_back(std::move(kept));
+            return true;
+        }
+    }
+    av_packet_unref(packet_.get());
+    return true;
+}
+
+MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
+    Decoder& d = decoder(kind);
+    if (!d.context || d.finished) return Next::finished;
+    while (true) {
+        const int received = avcodec_receive_frame(d.context.get(), &into);
+        if (received == 0) {
+            d.failuresInARow = 0;
+            return Next::frame;
+        }
+        // A threaded decoder reports a corrupt packet here rather than when it was sent; the frames after it may
+        // still decode. Only the end of the drained stream, or a decoder that fails on and on, ends the stream.
+        if (received != AVERROR(EAGAIN) && (received == AVERROR_EOF || ++d.failuresInARow > maxFailuresInARow)) {
+            d.finished = true;
+            d.queue.clear();
+            d.queuedBytes = 0;
+            return Next::finished;
+        }
+        if (shouldStop_ && shouldStop_()) return Next::later;
+
+        if (!d.queue.empty()) {
+            ff::PacketPtr packet = std::move(d.queue.front());
+            d.queue.pop_front();
+            d.queuedBytes -= static_cast<std::size_t>(packet->size);
+            // A packet the decoder rejects as corrupt is skipped; the next one may decode.
+            avcodec_send_packet(d.context.get(), packet.get());
+        } else if (!endOfInput_) {
+            if (!readPacket()) return Next::later;
+        } else if (!d.drainSent) {
+            avcodec_send_packet(d.context.get(), nullptr);
+            d.drainSent = true;
+        } else {
+            d.finished = true;
+            return Next::finished;
+        }
+    }
+}
+
+double MediaSource::frameTime(StreamKind kind, const AVFrame& frame) const {
+    const std::int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+    if (stamp == AV_NOPTS_VALUE) return -std::numeric_limits<double>::infinity();
+    return stamp * av_q2d(decoder(kind).timeBase);
+}
+
+double MediaSource::pictureDuration(const AVFrame& frame) const {
+    const double own = frame.pkt_duration > 0 ? frame.pkt_duration * av_q2d(video_.timeBase) : 0;
+    return own > 0.001 && own < 5 ? own : frameInterval_;
+}
+
+bool MediaSource::rewind() {
+    const std::int64_t start = format_->start_time != AV_NOPTS_VALUE ? format_->start_time : 0;
+    if (av_seek_frame(format_.get(), -1, start, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    endOfInput_ = false;
+    for (Decoder* d : {&video_, &audio_}) {
+        d->queue.clear();
+        d->queuedBytes = 0;
+        d->drainSent = false;
+        if (d->context) {
+            avcodec_flush_buffers(d->context.get());
+            d->finished = false;
+        }
+    }
+    return true;
+}
+
+}  // namespace rt::media

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/media/ffmpeg_handles.h"
+
+namespace rt::media {
+
+enum class StreamKind { video, audio };
+
+// An open media file: the demuxer and the decoders of its best video and sound streams. Packets are read only when
+// a decoder needs one; a packet of the other stream read on the way waits in that stream's queue. Everything here
+// runs on the worker thread.
+class MediaSource {
+public:
+    // Polled during blocking reads and long decoding runs; true asks them to give up as soon as they can.
+    using ShouldStop = std::function<bool()>;
+
+    // Null when the file cannot be opened or has neither a decodable picture nor a decodable sound stream.
+    static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop);
+
+    ~MediaSource();
+    MediaSource(const MediaSource&) = delete;
+    MediaSource& operator=(const MediaSource&) = delete;
+
+    bool has(StreamKind kind) const { return decoder(kind).context != nullptr; }
+    int audioSampleRate() const;
+    int audioChannels() const;
+    // The earliest time in the file, in seconds; the point playing starts from.
+    double startTime() const { return startTime_; }
+
+    // Forgets the sound stream: its packets are no longer decoded, only skipped.
+    void dropAudio();
+
+    enum class Next {
+        frame,     // `into` holds the next decoded frame
+        later,     // nothing yet: the other stream's queue is full, or a stop was asked for
+        finished,  // the stream has no more frames
+    };
+    Next next(StreamKind kind, AVFrame& into);
+
+    // The frame's time in seconds, or a negative infinity when it has none.
+    double frameTime(StreamKind kind, const AVFrame& frame) const;
+    // How long a picture stays on screen, in seconds: its own duration, else the stream's usual frame interval.
+    double pictureDuration(const AVFrame& frame) const;
+
+    // Goes back to the start for another play; false when the file cannot seek.
+    bool rewind();
+
+private:
+    struct Decoder {
+        int streamIndex = -1;
+        AVRational timeBase{1, 1};
+        ff::CodecPtr context;
+        std::deque<ff::PacketPtr> queue;
+        std::size_t queuedBytes = 0;
+        bool drainSent = false;
+        bool finished = false;
+        int failuresInARow = 0;
+    };
+
+    explicit MediaSource(ShouldStop shouldStop) : shouldStop_(std::move(shouldStop)) {}
+    static int interruptThunk(void* self);
+    bool openStream(StreamKind kind, AVMediaType type, int related);
+    bool readPacket();
+    bool queueFull(const Decoder& decoder) const;
+
+    Decoder& decoder(StreamKind kind) { return kind == StreamKind::video ? video_ : audio_; }
+    const Decoder& decoder(StreamKind kind) const { return kind == StreamKind::video ? video_ : audio_; }
+
+    ShouldStop shouldStop_;
+    ff::FormatPtr format_;
+    ff::PacketPtr packet_;
+    Decoder video_;
+    Decoder audio_;
+    bool endOfInput_ = false;
+    double startTime_ = 0;
+    double frameInterval_ = 0.04;
+};
+
+}  // namespace rt::media

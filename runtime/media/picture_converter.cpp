@@ -1,0 +1,111 @@
+#include "runtime/media/picture_converter.h"
+
+#include <atomic>
+#include <bit>
+
+#include "runtime/media/display_size.h"
+
+namespace rt::media {
+namespace {
+
+// A 0x00RRGGBB word is stored B, G, R, X on a little-endian machine and X, R, G, B on a big-endian one.
+constexpr AVPixelFormat imageFormat = std::endian::native == std::endian::little ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+
+// More images than the listener holds at once in steady playing (the one on screen and one on its way), so that the
+// pool normally has a free one.
+constexpr std::size_t poolSize = 4;
+
+// The largest picture worth converting; anything bigger is taken for a corrupt frame.
+constexpr int largestSide = 16384;
+
+// The JPEG formats are the plain YUV formats at full range. The scaler only honours the range when it is told
+// explicitly, so they are mapped to the plain format plus a full-range flag.
+AVPixelFormat withoutJpegRange(AVPixelFormat format, bool& fullRange) {
+    switch (format) {
+        case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
+        case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
+        case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
+        case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
+        case AV_PIX_FMT_YUVJ411P: fullRange = true; return AV_PIX_FMT_YUV411P;
+        default: return format;
+    }
+}
+
+// High-definition video without a colour space tag is nearly always BT.709, smaller video BT.601.
+int scalerColourSpace(AVColorSpace space, int height) {
+    switch (space) {
+        case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+        case AVCOL_SPC_FCC: return SWS_CS_FCC;
+        case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+        default: return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame) {
+    if (frame.width <= 0 || frame.height <= 0 || frame.width > largestSide || frame.height > largestSide ||
+        frame.format < 0)
+        return nullptr;
+
+    Setup setup;
+    setup.sourceWidth = frame.width;
+    setup.sourceHeight = frame.height;
+    setup.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    setup.sourceFormat = withoutJpegRange(static_cast<AVPixelFormat>(frame.format), setup.fullRange);
+    setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
+    setup.shown = displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den,
+                              area_);
+    if (!prepare(setup)) return nullptr;
+
+    std::shared_ptr<rt::Image> image = freeImage(setup.shown);
+    std::uint8_t* target[4] = {reinterpret_cast<std::uint8_t*>(image->pixels.data()), nullptr, nullptr, nullptr};
+    const int targetStride[4] = {image->width * 4, 0, 0, 0};
+    if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) <= 0)
+        return nullptr;
+
+    // The scaler leaves the unused byte undefined (in practice 0xFF); images promise it is zero.
+    for (std::uint32_t& pixel : image->pixels) pixel &= 0x00FFFFFFu;
+    return image;
+}
+
+bool PictureConverter::prepare(const Setup& setup) {
+    if (scaler_ && setup == setup_) return true;
+    scaler_.reset(sws_getContext(setup.sourceWidth, setup.sourceHeight, static_cast<AVPixelFormat>(setup.sourceFormat),
+                                 setup.shown.width, setup.shown.height, imageFormat, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr));
+    if (!scaler_) return false;
+    // The target is RGB, for which the range flag and table are ignored; only the source side matters. The call fails
+    // harmlessly for RGB sources, which have no range to honour.
+    const int* coefficients = sws_getCoefficients(setup.colourSpace);
+    sws_setColorspaceDetails(scaler_.get(), coefficients, setup.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                             1, 0, 1 << 16, 1 << 16);
+    setup_ = setup;
+    return true;
+}
+
+std::shared_ptr<rt::Image> PictureConverter::freeImage(rt::PixelSize size) {
+    for (std::shared_ptr<rt::Image>& image : pool_) {
+        if (image.use_count() != 1) continue;
+        // The listener's thread released its reference with a release decrement; this fence orders its last reads
+        // of the pixels before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (image->width != size.width || image->height != size.height) *image = rt::Image(size.width, size.height);
+        return image;
+    }
+    auto image = std::make_shared<rt::Image>(size.width, size.height);
+    if (pool_.size() < poolSize) {
+        pool_.push_back(image);
+    } else {
+        // Every pooled image is still held; forget one so the pool follows the images now in use.
+        pool_[nextEviction_] = image;
+        nextEviction_ = (nextEviction_ + 1) % poolSize;
+    }
+    return image;
+}
+
+}  // namespace rt::media

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+#include "runtime/media/ffmpeg_handles.h"
+
+namespace rt::media {
+
+// Turns decoded video frames into images of 0x00RRGGBB pixels at their display size. It keeps one scaler for as
+// long as the frames keep their shape and format, and recycles the images the listener has let go of, so steady
+// playing allocates nothing per frame.
+class PictureConverter {
+public:
+    explicit PictureConverter(rt::PixelSize area) : area_(area) {}
+
+    // Null when the frame has no usable size or format.
+    std::shared_ptr<const rt::Image> convert(const AVFrame& frame);
+
+private:
+    struct Setup {
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        int sourceFormat = -1;
+        bool fullRange = false;
+        int colourSpace = -1;
+        rt::PixelSize shown;
+        bool operator==(const Setup&) const = default;
+    };
+
+    bool prepare(const Setup& setup);
+    std::shared_ptr<rt::Image> freeImage(rt::PixelSize size);
+
+    rt::PixelSize area_;
+    Setup setup_;
+    ff::ScalerPtr scaler_;
+    std::vector<std::shared_ptr<rt::Image>> pool_;
+    std::size_t nextEviction_ = 0;
+};
+
+}  // namespace rt::media

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/backend.h"
+#include "runtime/clock.h"
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace rt::media {
+
+// The player's play states, with the usual numbers of the media player control the program was designed for.
+enum class PlayState : int { undefined = 0, stopped = 1, paused = 2, playing = 3, mediaEnded = 8, transitioning = 9, ready = 10 };
+
+struct PlaybackOptions {
+    rt::PixelSize videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape; never scaled up
+    int volume = 50;          // 0..100, applied to the samples as a linear gain volume/100
+    bool mute = false;
+    double rate = 1.0;        // only 1.0 is played; other values are kept but have no effect
+    int playCount = 1;        // plays the file this many times; values below 1 count as 1
+};
+
+class PlaybackListener {
+public:
+    virtual ~PlaybackListener() = default;
+    // Both are called on the worker thread and must return quickly; the listener posts them to the main thread.
+    virtual void stateChanged(PlayState state) = 0;                       // every change, in order, once each
+    virtual void frameReady(std::shared_ptr<const rt::Image> frame) = 0;  // the picture to show now, at its display size
+};
+
+// Called on the worker thread once the file is open and has a sound stream. It may return null: the file then
+// plays silently at true speed.
+using AudioOpener = std::function<std::unique_ptr<rt::AudioOutput>(int sampleRate, int channels)>;
+
+// Plays one media file. Opening, decoding and timing all happen on one worker thread, so the caller's thread never
+// waits on the file. The commands return at once; the worker carries them out in the order given and reports each
+// change of state. The clock and the listener must outlive the Playback.
+class Playback {
+public:
+    // Starts at once: opens the file on a worker thread and plays it.
+    Playback(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
+             PlaybackListener& listener);
+    // Stops and joins the worker; it does not hang even while the file is still being opened. No notification is
+    // started once the destructor has begun.
+    ~Playback();
+
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Resumes from a pause; after a stop or the end of the media it plays the file again from the beginning.
+    void play();
+    // Pauses playing; the sound pauses too and the last picture stays. Ignored unless playing or opening.
+    void pause();
+    // Stops at once and releases the file and the sound output. Ignored when already stopped.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt::media

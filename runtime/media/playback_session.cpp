@@ -1,0 +1,232 @@
+#include "runtime/media/playback_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rt::media {
+namespace {
+
+// The sound output is topped up when less than lowWater seconds are queued ahead of the playing position, to
+// highWater seconds ahead. Enough to ride out a busy moment, little enough to stop and pause at once.
+constexpr double lowWater = 0.12;
+constexpr double highWater = 0.25;
+// A late picture is dropped rather than shown behind its time, but never so many in a row that the screen stands
+// still for longer than this.
+constexpr double longestPictureGap = 0.5;
+// The longest single wait: a safety net should an interruption of the clock be lost to another sleeper.
+constexpr double longestSleep = 0.1;
+// A wait when nothing is due and nothing could be done, so that an odd file cannot make the worker spin.
+constexpr double idleSleep = 0.01;
+// A first frame this far from the file's declared start has a broken start time; playing starts from the frame.
+constexpr double largestStartOffset = 1.0;
+// Anything due within this much counts as due now. Media and wall times pass through a subtraction and an addition
+// on their way to the clock and back, and the rounding must not leave a deadline a hair in the future for ever.
+constexpr double dueSlack = 1e-6;
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+PlaybackSession::PlaybackSession(rt::Clock& clock, const PlaybackOptions& options, NeedsAttention needsAttention)
+    : clock_(clock),
+      needsAttention_(std::move(needsAttention)),
+      pictures_(options.videoArea),
+      playsLeft_(std::max(1, options.playCount)) {}
+
+PlaybackSession::~PlaybackSession() = default;
+
+std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, const PlaybackOptions& options,
+                                                       const AudioOpener& openAudio, rt::Clock& clock,
+                                                       MediaSource::ShouldStop stopAsked,
+                                                       NeedsAttention needsAttention) {
+    std::unique_ptr<MediaSource> source = MediaSource::open(path, std::move(stopAsked));
+    if (!source) return nullptr;
+
+    std::unique_ptr<PlaybackSession> session(new PlaybackSession(clock, options, std::move(needsAttention)));
+    if (source->has(StreamKind::audio)) {
+        const int rate = source->audioSampleRate();
+        std::unique_ptr<rt::AudioOutput> output;
+        if (openAudio) {
+            // A device that cannot be opened is no reason not to play; the file then plays silently.
+            try {
+                output = openAudio(rate, std::min(source->audioChannels(), 2));
+            } catch (...) {
+                output = nullptr;
+            }
+        }
+        if (output && (output->sampleRate() <= 0 || output->channels() <= 0)) output = nullptr;
+        if (output || !source->has(StreamKind::video)) {
+            session->sound_.emplace(std::move(output), rate, options.volume, options.mute);
+        } else {
+            // Silent sound beside a picture adds nothing the picture does not time already; skip its decoding.
+            source->dropAudio();
+        }
+    }
+    session->source_ = std::move(source);
+    return session;
+}
+
+void PlaybackSession::resetProgress() {
+    started_ = false;
+    av_frame_unref(picture_.get());
+    av_frame_unref(soundFrame_.get());
+    picturePending_ = picturesDone_ = false;
+    firstSoundHeld_ = soundBlocked_ = soundDone_ = false;
+}
+
+PlaybackSession::Step PlaybackSession::begin() {
+    if (source_->has(StreamKind::video) && !picturesDone_ && !picturePending_) fillPicture();
+    if (!picturePending_ && sound_ && !soundDone_ && !firstSoundHeld_) {
+        switch (source_->next(StreamKind::audio, *soundFrame_)) {
+            case MediaSource::Next::frame: firstSoundHeld_ = true; break;
+            case MediaSource::Next::finished: soundDone_ = true; break;
+            case MediaSource::Next::later: break;
+        }
+    }
+    if (picturePending_ || firstSoundHeld_) {
+        startPlaying();
+        return Step::started;
+    }
+    const bool picturesOver = !source_->has(StreamKind::video) || picturesDone_;
+    const bool soundOver = !sound_ || soundDone_;
+    return picturesOver && soundOver ? Step::unplayable : Step::going;
+}
+
+void PlaybackSession::startPlaying() {
+    double origin = source_->startTime();
+    const double first = picturePending_ ? pictureTime_
+                         : firstSoundHeld_ ? source_->frameTime(StreamKind::audio, *soundFrame_)
+                                           : origin;
+    if (std::isfinite(first) && std::abs(first - origin) > largestStartOffset) origin = first;
+
+    const double wall = clock_.now();
+    mediaClock_.start(origin, wall);
+    lastShownAt_ = origin;
+    picturesEnd_ = origin;
+    if (sound_) {
+        sound_->restart(origin);
+        sound_->startCounting(wall);
+        if (firstSoundHeld_) {
+            sound_->take(*soundFrame_, source_->frameTime(StreamKind::audio, *soundFrame_));
+            av_frame_unref(soundFrame_.get());
+            firstSoundHeld_ = false;
+        }
+    }
+    started_ = true;
+}
+
+void PlaybackSession::fillPicture() {
+    switch (source_->next(StreamKind::video, *picture_)) {
+        case MediaSource::Next::frame: {
+            double time = source_->frameTime(StreamKind::video, *picture_);
+            if (!std::isfinite(time)) time = started_ ? lastPictureTime_ + pictureDuration_ : source_->startTime();
+            pictureDuration_ = source_->pictureDuration(*picture_);
+            pictureTime_ = lastPictureTime_ = time;
+            picturePending_ = true;
+            break;
+        }
+        // Nothing yet: a stop is waiting, or the picture's packets lie further on in the file than the sound's
+        // queue allows, and the sound's progress will bring them.
+        case MediaSource::Next::later: break;
+        case MediaSource::Next::finished: picturesDone_ = true; break;
+    }
+}
+
+void PlaybackSession::showDuePictures(double now, const FrameSink& show, bool& progressed) {
+    if (!source_->has(StreamKind::video)) return;
+    if (!picturePending_ && !picturesDone_) fillPicture();
+    while (picturePending_ && now + dueSlack >= pictureTime_) {
+        const bool late = now >= pictureTime_ + pictureDuration_ && now - lastShownAt_ < longestPictureGap;
+        if (!late) {
+            if (std::shared_ptr<const rt::Image> image = pictures_.convert(*picture_)) show(std::move(image));
+            lastShownAt_ = now;
+        }
+        picturesEnd_ = std::max(picturesEnd_, pictureTime_ + pictureDuration_);
+        av_frame_unref(picture_.get());
+        picturePending_ = false;
+        progressed = true;
+        if (needsAttention_()) return;
+        fillPicture();
+    }
+}
+
+void PlaybackSession::topUpSound(double now, bool& progressed) {
+    soundBlocked_ = false;
+    if (!sound_ || sound_->queuedEnd() > now + lowWater + dueSlack) return;
+    const double target = now + highWater;
+    while (sound_->queuedEnd() < target) {
+        if (!sound_->hasPending()) {
+            if (soundDone_) break;
+            const MediaSource::Next next = source_->next(StreamKind::audio, *soundFrame_);
+            if (next == MediaSource::Next::later) {
+                soundBlocked_ = true;
+                break;
+            }
+            if (next == MediaSource::Next::finished) {
+                soundDone_ = true;
+                sound_->drain();
+            } else {
+                sound_->take(*soundFrame_, source_->frameTime(StreamKind::audio, *soundFrame_));
+                av_frame_unref(soundFrame_.get());
+            }
+        }
+        sound_->feed(target);
+        progressed = true;
+    }
+}
+
+bool PlaybackSession::replay() {
+    if (--playsLeft_ <= 0) return false;
+    if (!source_->rewind()) return false;
+    resetProgress();
+    return true;
+}
+
+PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
+    if (!started_) return begin();
+
+    const double wall = clock_.now();
+    const double now = mediaClock_.at(wall, sound_ ? sound_->position(wall) : std::nullopt);
+    bool progressed = false;
+
+    showDuePictures(now, show, progressed);
+    if (needsAttention_()) return Step::going;
+    topUpSound(now, progressed);
+    if (needsAttention_()) return Step::going;
+
+    const bool picturesOver = !source_->has(StreamKind::video) || (picturesDone_ && !picturePending_);
+    const bool soundOver = !sound_ || (soundDone_ && !sound_->hasPending());
+    double due = infinity;
+    if (picturesOver && soundOver) {
+        const double end = std::max(picturesEnd_, sound_ ? sound_->queuedEnd() : picturesEnd_);
+        if (now + dueSlack >= end) return replay() ? Step::going : Step::ended;
+        due = end;
+    }
+    if (picturePending_) due = std::min(due, pictureTime_);
+    if (sound_ && !soundOver && !soundBlocked_) due = std::min(due, sound_->queuedEnd() - lowWater);
+    if (!std::isfinite(due)) due = now + longestSleep;
+    if (due <= now + dueSlack) {
+        if (progressed) return Step::going;
+        due = now + idleSleep;
+    }
+
+    clock_.sleepUntil(std::min(mediaClock_.wallFor(due), wall + longestSleep));
+    return Step::going;
+}
+
+void PlaybackSession::pause() {
+    if (started_) mediaClock_.pause(clock_.now());
+    if (sound_) sound_->setPaused(true);
+}
+
+void PlaybackSession::resume() {
+    const double wall = clock_.now();
+    if (started_) mediaClock_.resume(wall);
+    if (sound_) {
+        sound_->setPaused(false);
+        sound_->startCounting(wall);
+    }
+}
+
+}  // namespace rt::media

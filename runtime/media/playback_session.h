@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/clock.h"
+#include "runtime/image.h"
+#include "runtime/media/audio_feed.h"
+#include "runtime/media/ffmpeg_handles.h"
+#include "runtime/media/media_clock.h"
+#include "runtime/media/media_source.h"
+#include "runtime/media/picture_converter.h"
+#include "runtime/media/playback.h"
+
+namespace rt::media {
+
+// One opening of the file, played from its start: it decodes the first frames, then in each step shows the picture
+// that is due, keeps the sound output a little ahead, and sleeps until the next thing is due. It knows nothing of
+// play states or commands; the worker drives it and reports. Everything here runs on the worker thread.
+class PlaybackSession {
+public:
+    using FrameSink = std::function<void(std::shared_ptr<const rt::Image>)>;
+    // True when the worker has a command to carry out; long decoding and waiting give way to it.
+    using NeedsAttention = std::function<bool()>;
+
+    // Null when the file cannot be played. `stopAsked` abandons the opening and any blocking read.
+    static std::unique_ptr<PlaybackSession> open(const std::string& path, const PlaybackOptions& options,
+                                                 const AudioOpener& openAudio, rt::Clock& clock,
+                                                 MediaSource::ShouldStop stopAsked, NeedsAttention needsAttention);
+    ~PlaybackSession();
+
+    enum class Step {
+        going,       // nothing for the worker to report
+        started,     // the first frames are decoded and playing has begun
+        ended,       // the last play has reached its end
+        unplayable,  // the file decoded to nothing
+    };
+    Step step(const FrameSink& show);
+
+    bool started() const { return started_; }
+    void pause();
+    void resume();
+
+private:
+    PlaybackSession(rt::Clock& clock, const PlaybackOptions& options, NeedsAttention needsAttention);
+
+    Step begin();
+    void startPlaying();
+    void fillPicture();
+    void showDuePictures(double now, const FrameSink& show, bool& progressed);
+    void topUpSound(double now, bool& progressed);
+    bool replay();
+    void resetProgress();
+
+    rt::Clock& clock_;
+    NeedsAttention needsAttention_;
+    std::unique_ptr<MediaSource> source_;
+    std::optional<AudioFeed> sound_;
+    PictureConverter pictures_;
+    MediaClock mediaClock_;
+    int playsLeft_;
+
+    bool started_ = false;
+    ff::FramePtr picture_ = ff::makeFrame();
+    bool picturePending_ = false;
+    bool picturesDone_ = false;
+    double pictureTime_ = 0;
+    double pictureDuration_ = 0;
+    double lastPictureTime_ = 0;
+    double lastShownAt_ = 0;
+    double picturesEnd_ = 0;
+
+    ff::FramePtr soundFrame_ = ff::makeFrame();
+    bool firstSoundHeld_ = false;
+    bool soundBlocked_ = false;
+    bool soundDone_ = false;
+};
+
+}  // namespace rt::media

@@ -1,0 +1,121 @@
+#include "runtime/media/playback_worker.h"
+
+namespace rt::media {
+
+PlaybackWorker::PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
+                               PlaybackListener& listener, CommandInbox& inbox)
+    : path_(std::move(path)),
+      options_(options),
+      openAudio_(std::move(openAudio)),
+      clock_(clock),
+      listener_(listener),
+      inbox_(inbox),
+      sink_([this](std::shared_ptr<const rt::Image> image) { show(std::move(image)); }) {}
+
+PlaybackWorker::~PlaybackWorker() = default;
+
+void PlaybackWorker::run() noexcept {
+    try {
+        open();
+    } catch (...) {
+        fail();
+    }
+    while (!inbox_.quitting()) {
+        try {
+            while (std::optional<Command> command = inbox_.take()) {
+                if (inbox_.quitting()) break;
+                carryOut(*command);
+            }
+            if (inbox_.quitting()) break;
+            if (session_ && (state_ == PlayState::transitioning || state_ == PlayState::playing))
+                step();
+            else
+                inbox_.waitForCommand();
+        } catch (...) {
+            fail();
+        }
+    }
+    // The sound output and the file are released here, on the thread that used them.
+    try {
+        session_.reset();
+    } catch (...) {
+    }
+}
+
+void PlaybackWorker::open() {
+    setState(PlayState::transitioning);
+    session_ = PlaybackSession::open(
+        path_, options_, openAudio_, clock_, [this] { return inbox_.stopAsked(); },
+        [this] { return inbox_.needsAttention(); });
+    if (!session_) setState(PlayState::stopped);
+}
+
+void PlaybackWorker::carryOut(Command command) {
+    switch (command) {
+        case Command::play:
+            if (state_ == PlayState::paused && session_) {
+                session_->resume();
+                setState(session_->started() ? PlayState::playing : PlayState::transitioning);
+            } else if (state_ == PlayState::stopped) {
+                open();
+            }
+            break;
+        case Command::pause:
+            if (session_ && (state_ == PlayState::playing || state_ == PlayState::transitioning)) {
+                session_->pause();
+                setState(PlayState::paused);
+            }
+            break;
+        case Command::stop:
+            if (state_ != PlayState::stopped) {
+                session_.reset();
+                setState(PlayState::stopped);
+            }
+            break;
+    }
+}
+
+void PlaybackWorker::step() {
+    switch (session_->step(sink_)) {
+        case PlaybackSession::Step::going: break;
+        case PlaybackSession::Step::started: setState(PlayState::playing); break;
+        case PlaybackSession::Step::ended:
+            setState(PlayState::mediaEnded);
+            session_.reset();
+            setState(PlayState::stopped);
+            break;
+        case PlaybackSession::Step::unplayable:
+            session_.reset();
+            setState(PlayState::stopped);
+            break;
+    }
+}
+
+void PlaybackWorker::fail() noexcept {
+    try {
+        session_.reset();
+    } catch (...) {
+    }
+    setState(PlayState::stopped);
+}
+
+void PlaybackWorker::setState(PlayState state) noexcept {
+    if (state == state_) return;
+    state_ = state;
+    // The owner is tearing the player down and wants no more news.
+    if (inbox_.quitting()) return;
+    try {
+        listener_.stateChanged(state);
+    } catch (...) {
+    }
+}
+
+void PlaybackWorker::show(std::shared_ptr<const rt::Image> image) noexcept {
+    if (inbox_.quitting()) return;
+    try {
+        listener_.frameReady(std::move(image));
+    } catch (...) {
+    }
+}
+
+}  // namespace rt::media

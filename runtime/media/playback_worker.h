@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/media/command_inbox.h"
+#include "runtime/media/playback.h"
+#include "runtime/media/playback_session.h"
+
+namespace rt::media {
+
+// The worker thread's body: the play-state machine. It carries out the commands in order, drives the session
+// while playing, and reports every change of state and every picture to the listener. Nothing escapes it: a file
+// that cannot be played, or a failure anywhere, ends in the stopped state.
+class PlaybackWorker {
+public:
+    PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
+                   PlaybackListener& listener, CommandInbox& inbox);
+    ~PlaybackWorker();
+
+    // Returns once the inbox asks the worker to quit.
+    void run() noexcept;
+
+private:
+    void open();
+    void carryOut(Command command);
+    void step();
+    void fail() noexcept;
+    void setState(PlayState state) noexcept;
+    void show(std::shared_ptr<const rt::Image> image) noexcept;
+
+    std::string path_;
+    PlaybackOptions options_;
+    AudioOpener openAudio_;
+    rt::Clock& clock_;
+    PlaybackListener& listener_;
+    CommandInbox& inbox_;
+    PlayState state_ = PlayState::undefined;
+    std::unique_ptr<PlaybackSession> session_;
+    PlaybackSession::FrameSink sink_;
+};
+
+}  // namespace rt::media

@@ -1,0 +1,718 @@
+#include "runtime/media/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/unit/media_test_clips.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+using rt::media::Playback;
+using rt::media::PlaybackListener;
+using rt::media::PlaybackOptions;
+using rt::media::PlayState;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Generous real-time bound for anything that must happen "promptly"; the virtual clock makes playing itself instant.
+constexpr auto promptly = 5s;
+
+constexpr PlayState transitioning = PlayState::transitioning, playing = PlayState::playing, paused = PlayState::paused,
+                    ended = PlayState::mediaEnded, stopped = PlayState::stopped;
+
+// Ten colours far apart, including dark and light ones where a wrong YUV range shows most.
+std::uint32_t colourOf(std::size_t index) {
+    static constexpr std::uint32_t palette[] = {0xC83C28, 0x28A0DC, 0x202020, 0xE0E0E0, 0x30C040,
+                                                0xD0C030, 0x8040B0, 0x808080, 0x20E0C0, 0xF07010};
+    return palette[index % std::size(palette)];
+}
+
+std::vector<std::uint32_t> colours(std::size_t count) {
+    std::vector<std::uint32_t> result;
+    for (std::size_t i = 0; i < count; ++i) result.push_back(colourOf(i));
+    return result;
+}
+
+// A clock under the test's control. Running, a sleep jumps straight to its deadline, so a clip plays in no real time
+// yet every picture is delivered at its own moment on this clock. Held, sleepers wait for advance(), so a test can
+// act while the player is mid-clip.
+class TestClock final : public rt::Clock {
+public:
+    double now() override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    bool sleepUntil(double deadline) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return interrupted_ || running_ || now_ >= deadline; });
+        if (interrupted_) {
+            interrupted_ = false;
+            return false;
+        }
+        now_ = std::max(now_, deadline);
+        return true;
+    }
+    void interrupt() override {
+        std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    void run() {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+        changed_.notify_all();
+    }
+    void advance(double seconds) {
+        std::lock_guard lock(mutex_);
+        now_ += seconds;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    double now_ = 100.0;
+    bool running_ = true;
+    bool interrupted_ = false;
+};
+
+// What a fake sound output saw; shared so the test can read it after the player has closed the output.
+struct SoundRecord {
+    std::mutex mutex;
+    std::vector<std::int16_t> samples;
+    int opens = 0;
+    int openedRate = 0;
+    int openedChannels = 0;
+    bool paused = false;
+    int clears = 0;
+};
+
+// A sound output that records what it is given. By default it reports every sample played at once, like a sink
+// with no device behind it; given a clock it plays at `speed` times the sample rate instead, like a real device.
+class FakeSoundOutput final : public rt::AudioOutput {
+public:
+    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels, rt::Clock* pace, double speed)
+        : record_(std::move(record)), rate_(rate), channels_(channels), pace_(pace), speed_(speed) {}
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    void queue(std::span<const std::int16_t> interleaved) override {
+        std::lock_guard lock(record_->mutex);
+        if (pace_ && handed_ == 0) started_ = pace_->now();
+        record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
+        handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
+    }
+    std::int64_t framesQueued() const override { return handed_ - framesPlayed(); }
+    std::int64_t framesPlayed() const override {
+        if (!pace_ || handed_ == 0) return handed_;
+        const auto played = static_cast<std::int64_t>((pace_->now() - started_) * rate_ * speed_);
+        return std::min(handed_, played);
+    }
+    void setPaused(bool paused) override {
+        std::lock_guard lock(record_->mutex);
+        record_->paused = paused;
+    }
+    void clear() override {
+        std::lock_guard lock(record_->mutex);
+        ++record_->clears;
+    }
+
+private:
+    std::shared_ptr<SoundRecord> record_;
+    int rate_, channels_;
+    rt::Clock* pace_;
+    double speed_;
+    std::int64_t handed_ = 0;
+    double started_ = 0;
+};
+
+rt::media::AudioOpener fakeOpener(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
+                                  double speed = 1.0) {
+    return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
+        {
+            std::lock_guard lock(record->mutex);
+            ++record->opens;
+            record->openedRate = rate;
+            record->openedChannels = channels;
+        }
+        return std::make_unique<FakeSoundOutput>(record, rate, channels, pace, speed);
+    };
+}
+
+rt::media::AudioOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
+    return [record](int, int) -> std::unique_ptr<rt::AudioOutput> {
+        std::lock_guard lock(record->mutex);
+        ++record->opens;
+        return nullptr;
+    };
+}
+
+struct Shown {
+    std::shared_ptr<const rt::Image> image;
+    double at;
+};
+
+// Records every notification with the clock's time, and lets the test wait for one.
+class RecordingListener final : public PlaybackListener {
+public:
+    explicit RecordingListener(rt::Clock& clock) : clock_(clock) {}
+
+    void stateChanged(PlayState state) override {
+        const double at = clock_.now();
+        std::lock_guard lock(mutex_);
+        states_.push_back(state);
+        stateTimes_.push_back(at);
+        changed_.notify_all();
+    }
+    void frameReady(std::shared_ptr<const rt::Image> frame) override {
+        const double at = clock_.now();
+        std::lock_guard lock(mutex_);
+        frames_.push_back({std::move(frame), at});
+        changed_.notify_all();
+    }
+
+    // Waits until `state` has been reported `times` times.
+    bool waitFor(PlayState state, int times = 1) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, promptly,
+                                 [&] { return std::count(states_.begin(), states_.end(), state) >= times; });
+    }
+    bool waitForFrames(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, promptly, [&] { return frames_.size() >= count; });
+    }
+    std::vector<PlayState> states() {
+        std::lock_guard lock(mutex_);
+        return states_;
+    }
+    double timeOf(PlayState state) {
+        std::lock_guard lock(mutex_);
+        const auto found = std::find(states_.begin(), states_.end(), state);
+        return found == states_.end() ? NAN : stateTimes_[found - states_.begin()];
+    }
+    std::vector<Shown> frames() {
+        std::lock_guard lock(mutex_);
+        return frames_;
+    }
+
+private:
+    rt::Clock& clock_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<PlayState> states_;
+    std::vector<double> stateTimes_;
+    std::vector<Shown> frames_;
+};
+
+// Every pixel of a solid picture within `tolerance` of `expected` on each channel, and the unused byte zero.
+::testing::AssertionResult isSolid(const rt::Image& image, std::uint32_t expected, int tolerance = 6) {
+    for (std::uint32_t pixel : image.pixels) {
+        int worst = 0;
+        for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)));
+        if (worst > tolerance || (pixel >> 24) != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "pixel %08X where %06X was expected", pixel, expected);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class MediaPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = fs::temp_directory_path() / ("discmenu_media_" + std::to_string(::getpid()) + "_" + name);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path clip(const std::string& name, const media_test::ClipPlan& plan) {
+        const fs::path path = dir_ / name;
+        media_test::writeClip(path, plan);
+        return path;
+    }
+
+    // Ten pictures at ten a second and a second of mono tone at 22050 Hz.
+    static media_test::ClipPlan soundAndPictures(std::size_t pictures = 10) {
+        media_test::ClipPlan plan;
+        plan.width = 64;
+        plan.height = 48;
+        plan.colours = colours(pictures);
+        plan.sampleRate = 22050;
+        plan.soundSeconds = pictures / 10.0;
+        return plan;
+    }
+
+    static PlaybackOptions options(rt::PixelSize area = {797, 598}) {
+        PlaybackOptions result;
+        result.videoArea = area;
+        return result;
+    }
+
+    fs::path dir_;
+    TestClock clock_;
+    RecordingListener listener_{clock_};
+    std::shared_ptr<SoundRecord> sound_ = std::make_shared<SoundRecord>();
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pictures
+
+struct CodecCase {
+    const char* name;
+    media_test::PictureCodec codec;
+};
+
+class MediaPicturesInOrder : public MediaPlaybackTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(MediaPicturesInOrder, EachPictureArrivesAtItsTimeInItsColour) {
+    media_test::ClipPlan plan = soundAndPictures();
+    plan.codec = GetParam().codec;
+    const fs::path path = clip("clip.avi", plan);
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), plan.colours.size());
+    const double start = listener_.timeOf(playing);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        EXPECT_EQ(frames[i].image->width, 64);
+        EXPECT_EQ(frames[i].image->height, 48);
+        EXPECT_TRUE(isSolid(*frames[i].image, plan.colours[i]));
+        EXPECT_NEAR(frames[i].at - start, i * 0.1, 1e-6);
+    }
+    EXPECT_NEAR(listener_.timeOf(ended) - start, 1.0, 0.01);
+
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_EQ(sound_->opens, 1);
+    EXPECT_EQ(sound_->openedRate, 22050);
+    EXPECT_EQ(sound_->openedChannels, 1);
+    EXPECT_EQ(sound_->samples.size(), media_test::toneSamples(plan).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, MediaPicturesInOrder,
+                         ::testing::Values(CodecCase{"LimitedRangeMpeg4", media_test::PictureCodec::mpeg4},
+                                           CodecCase{"FullRangeMjpeg", media_test::PictureCodec::mjpegFullRange}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* name;
+    rt::PixelSize video;
+    int sampleAspectNum, sampleAspectDen;
+    rt::PixelSize area;
+    rt::PixelSize shown;
+};
+
+class MediaPictureSize : public MediaPlaybackTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MediaPictureSize, IsTheVideosOwnSizeScaledDownOnlyToFit) {
+    const SizeCase& c = GetParam();
+    media_test::ClipPlan plan;
+    plan.width = c.video.width;
+    plan.height = c.video.height;
+    plan.sampleAspectNum = c.sampleAspectNum;
+    plan.sampleAspectDen = c.sampleAspectDen;
+    plan.colours = colours(2);
+    const fs::path path = clip("clip.avi", plan);
+    {
+        Playback playback(path.string(), options(c.area), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].image->width, c.shown.width);
+        EXPECT_EQ(frames[i].image->height, c.shown.height);
+        EXPECT_EQ(frames[i].image->pixels.size(), std::size_t(c.shown.width) * c.shown.height);
+        EXPECT_TRUE(isSolid(*frames[i].image, plan.colours[i]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MediaPictureSize,
+    ::testing::Values(SizeCase{"LargeScaledDownKeepingShape", {320, 240}, 1, 1, {160, 160}, {160, 120}},
+                      SizeCase{"WideScaledDownToTheAreaHeight", {320, 160}, 1, 1, {797, 50}, {100, 50}},
+                      SizeCase{"SmallNotScaledUp", {64, 48}, 1, 1, {797, 598}, {64, 48}},
+                      SizeCase{"WidePixelsWidened", {64, 48}, 2, 1, {797, 598}, {128, 48}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaPlaybackTest, LatePicturesAreDroppedRatherThanShownBehindTheirTime) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    clock_.hold();
+    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    ASSERT_TRUE(listener_.waitForFrames(1));
+    // The player oversleeps past the second picture's whole turn and into the third's.
+    clock_.advance(0.25);
+    clock_.run();
+    ASSERT_TRUE(listener_.waitFor(stopped));
+
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 9u);
+    EXPECT_TRUE(isSolid(*frames[0].image, colourOf(0)));
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i + 1))) << i;
+}
+
+TEST_F(MediaPlaybackTest, PlayCountPlaysTheFileThatManyTimesBeforeItEnds) {
+    const fs::path path = clip("clip.avi", soundAndPictures(3));
+    PlaybackOptions twice = options();
+    twice.playCount = 2;
+    {
+        Playback playback(path.string(), twice, fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 6u);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i % 3))) << i;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sound and timing
+
+struct GainCase {
+    const char* name;
+    int volume;
+    bool mute;
+    double gain;
+};
+
+class MediaSoundGain : public MediaPlaybackTest, public ::testing::WithParamInterface<GainCase> {};
+
+TEST_P(MediaSoundGain, ScalesEverySampleOfTheSource) {
+    media_test::ClipPlan plan;
+    plan.container = "wav";
+    plan.sampleRate = 22050;
+    plan.soundSeconds = 0.5;
+    plan.amplitude = 20000;
+    const fs::path path = clip("tone.wav", plan);
+    PlaybackOptions settings = options();
+    settings.volume = GetParam().volume;
+    settings.mute = GetParam().mute;
+    {
+        Playback playback(path.string(), settings, fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_TRUE(listener_.frames().empty());
+
+    const std::vector<std::int16_t> source = media_test::toneSamples(plan);
+    std::lock_guard lock(sound_->mutex);
+    ASSERT_EQ(sound_->samples.size(), source.size());
+    for (std::size_t i = 0; i < source.size(); ++i)
+        ASSERT_NEAR(sound_->samples[i], source[i] * GetParam().gain, 1.0) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MediaSoundGain,
+                         ::testing::Values(GainCase{"Full", 100, false, 1.0}, GainCase{"Half", 50, false, 0.5},
+                                           GainCase{"Muted", 100, true, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ChannelCase {
+    const char* name;
+    int fileChannels;
+    int outputChannels;
+};
+
+class MediaSoundChannels : public MediaPlaybackTest, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(MediaSoundChannels, TheOutputIsOpenedAtTheFilesRateWithAtMostTwoChannels) {
+    media_test::ClipPlan plan;
+    plan.container = "wav";
+    plan.sampleRate = 16000;
+    plan.channels = GetParam().fileChannels;
+    plan.soundSeconds = 0.3;
+    const fs::path path = clip("tone.wav", plan);
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_EQ(sound_->openedRate, 16000);
+    EXPECT_EQ(sound_->openedChannels, GetParam().outputChannels);
+    EXPECT_EQ(sound_->samples.size(), std::size_t(0.3 * 16000) * GetParam().outputChannels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MediaSoundChannels,
+                         ::testing::Values(ChannelCase{"Mono", 1, 1}, ChannelCase{"Stereo", 2, 2},
+                                           ChannelCase{"SurroundMixedDown", 6, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SilentCase {
+    const char* name;
+    bool pictures;
+    bool sound;
+    std::size_t frames;
+    int opens;
+};
+
+class MediaSilentPlaying : public MediaPlaybackTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(MediaSilentPlaying, WithoutASoundDeviceTheFilePlaysAtTrueSpeedToTheEnd) {
+    const SilentCase& c = GetParam();
+    media_test::ClipPlan plan = soundAndPictures(8);
+    if (!c.pictures) plan.colours.clear();
+    if (!c.sound) plan.sampleRate = 0;
+    const fs::path path = clip("clip.avi", plan);
+    {
+        Playback playback(path.string(), options(), noDevice(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_EQ(listener_.frames().size(), c.frames);
+    EXPECT_NEAR(listener_.timeOf(ended) - listener_.timeOf(playing), 0.8, 0.01);
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_EQ(sound_->opens, c.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, MediaSilentPlaying,
+                         ::testing::Values(SilentCase{"PicturesAndSound", true, true, 8, 1},
+                                           SilentCase{"SoundOnly", false, true, 0, 1},
+                                           SilentCase{"PicturesOnlyOpensNoOutput", true, false, 8, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MediaSoundLeads : public MediaPlaybackTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MediaSoundLeads, PicturesFollowTheSoundOutputsPosition) {
+    const double speed = GetParam();
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_, &clock_, speed), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 10u);
+    const double start = listener_.timeOf(playing);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i))) << i;
+        // The picture keeps within the lip-sync tolerance of the sound, measured on the device's own time.
+        EXPECT_NEAR((frames[i].at - start) * speed, i * 0.1, 0.06) << i;
+    }
+    EXPECT_NEAR((listener_.timeOf(ended) - start) * speed, 1.0, 0.06);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, MediaSoundLeads, ::testing::Values(1.0, 0.5),
+                         [](const auto& info) { return info.param == 1.0 ? "TrueSpeed" : "HalfSpeed"; });
+
+// ---------------------------------------------------------------------------------------------------------------
+// Commands
+
+TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    clock_.hold();
+    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    ASSERT_TRUE(listener_.waitForFrames(1));
+
+    playback.pause();
+    ASSERT_TRUE(listener_.waitFor(paused));
+    {
+        std::lock_guard lock(sound_->mutex);
+        EXPECT_TRUE(sound_->paused);
+    }
+    // Time passes while paused, yet no picture moves on.
+    const std::size_t shownBeforePause = listener_.frames().size();
+    clock_.advance(5.0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(listener_.frames().size(), shownBeforePause);
+
+    playback.play();
+    ASSERT_TRUE(listener_.waitFor(playing, 2));
+    clock_.run();
+    ASSERT_TRUE(listener_.waitFor(stopped));
+
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, paused, playing, ended, stopped}));
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 10u);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i))) << i;
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_FALSE(sound_->paused);
+}
+
+TEST_F(MediaPlaybackTest, StopIsImmediateFromAnyStateAndPlayStartsAgainFromTheBeginning) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    clock_.hold();
+    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    ASSERT_TRUE(listener_.waitForFrames(1));
+
+    // Stop from paused, and a second stop is no news.
+    playback.pause();
+    ASSERT_TRUE(listener_.waitFor(paused));
+    playback.stop();
+    playback.stop();
+    ASSERT_TRUE(listener_.waitFor(stopped));
+    {
+        std::lock_guard lock(sound_->mutex);
+        EXPECT_GE(sound_->clears, 1);
+    }
+
+    // Play after a stop starts from the first picture; then stop while playing.
+    playback.play();
+    ASSERT_TRUE(listener_.waitForFrames(2));
+    EXPECT_TRUE(isSolid(*listener_.frames()[1].image, colourOf(0)));
+    playback.stop();
+    ASSERT_TRUE(listener_.waitFor(stopped, 2));
+    playback.stop();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(listener_.frames().size(), 2u);
+
+    // And after that the whole file plays through.
+    clock_.run();
+    playback.play();
+    ASSERT_TRUE(listener_.waitFor(stopped, 3));
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, paused, stopped, transitioning, playing, stopped,
+                                               transitioning, playing, ended, stopped}));
+    EXPECT_EQ(listener_.frames().size(), 12u);
+}
+
+TEST_F(MediaPlaybackTest, StopWhileOpeningEndsStoppedWithoutPlaying) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    clock_.hold();
+    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    playback.stop();
+    ASSERT_TRUE(listener_.waitFor(stopped));
+    const std::vector<PlayState> states = listener_.states();
+    EXPECT_EQ(states.front(), transitioning);
+    EXPECT_EQ(states.back(), stopped);
+    EXPECT_EQ(std::count(states.begin(), states.end(), ended), 0);
+}
+
+enum class Moment { opening, waitingForAPicture, paused };
+
+class MediaDestruction : public MediaPlaybackTest, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(MediaDestruction, ReturnsPromptlyWhateverThePlayerIsDoing) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    clock_.hold();
+    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    if (GetParam() != Moment::opening) {
+        ASSERT_TRUE(listener_.waitForFrames(1));
+    }
+    if (GetParam() == Moment::paused) {
+        playback->pause();
+        ASSERT_TRUE(listener_.waitFor(paused));
+    }
+    const auto before = std::chrono::steady_clock::now();
+    playback.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MediaDestruction,
+                         ::testing::Values(Moment::opening, Moment::waitingForAPicture, Moment::paused),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Moment::opening: return "Opening";
+                                 case Moment::waitingForAPicture: return "WaitingForAPicture";
+                                 default: return "Paused";
+                             }
+                         });
+
+// ---------------------------------------------------------------------------------------------------------------
+// Files that cannot be played
+
+enum class Damage { missing, empty, randomBytes, truncated, unknownCodec };
+
+struct BrokenCase {
+    const char* name;
+    Damage damage;
+    bool mayPlayPart;
+};
+
+class MediaBrokenFile : public MediaPlaybackTest, public ::testing::WithParamInterface<BrokenCase> {
+protected:
+    static void SetUpTestSuite() {
+        // The decoders complain loudly about these files; the complaints are expected and only clutter the log.
+        savedLogLevel_ = av_log_get_level();
+        av_log_set_level(AV_LOG_QUIET);
+    }
+    static void TearDownTestSuite() { av_log_set_level(savedLogLevel_); }
+
+    fs::path make(Damage damage) {
+        const fs::path path = dir_ / "broken.avi";
+        switch (damage) {
+            case Damage::missing: break;
+            case Damage::empty: std::ofstream(path, std::ios::binary).flush(); break;
+            case Damage::randomBytes: {
+                std::mt19937 random(20240611);
+                std::ofstream out(path, std::ios::binary);
+                for (int i = 0; i < 64 * 1024; ++i) out.put(static_cast<char>(random() & 0xFF));
+                break;
+            }
+            case Damage::truncated: {
+                clip("broken.avi", soundAndPictures());
+                fs::resize_file(path, fs::file_size(path) * 6 / 10);
+                break;
+            }
+            case Damage::unknownCodec: {
+                // A picture-only file whose codec tag names no codec at all: the demuxer reads it, nothing decodes it.
+                media_test::ClipPlan plan = soundAndPictures();
+                plan.sampleRate = 0;
+                plan.codec = media_test::PictureCodec::mjpegFullRange;
+                clip("broken.avi", plan);
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                for (std::size_t at = bytes.find("MJPG"); at != std::string::npos; at = bytes.find("MJPG", at + 4)) {
+                    file.seekp(static_cast<std::streamoff>(at));
+                    file.write("QQ9Z", 4);
+                }
+                break;
+            }
+        }
+        return path;
+    }
+
+    static inline int savedLogLevel_ = 0;
+};
+
+TEST_P(MediaBrokenFile, EndsStoppedPromptlyWithoutCrashing) {
+    const fs::path path = make(GetParam().damage);
+    const auto before = std::chrono::steady_clock::now();
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
+
+    const std::vector<PlayState> states = listener_.states();
+    if (GetParam().mayPlayPart && states.size() > 2) {
+        EXPECT_EQ(states, (std::vector{transitioning, playing, ended, stopped}));
+    } else {
+        EXPECT_EQ(states, (std::vector{transitioning, stopped}));
+    }
+    for (const Shown& shown : listener_.frames())
+        EXPECT_EQ(shown.image->pixels.size(), std::size_t(shown.image->width) * shown.image->height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, MediaBrokenFile,
+                         ::testing::Values(BrokenCase{"Missing", Damage::missing, false},
+                                           BrokenCase{"ZeroBytes", Damage::empty, false},
+                                           BrokenCase{"RandomBytes", Damage::randomBytes, false},
+                                           BrokenCase{"Truncated", Damage::truncated, true},
+                                           BrokenCase{"UnknownCodec", Damage::unknownCodec, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

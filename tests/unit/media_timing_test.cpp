@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "runtime/media/display_size.h"
+#include "runtime/media/media_clock.h"
+
+namespace {
+
+using rt::PixelSize;
+using rt::media::displaySize;
+using rt::media::MediaClock;
+
+struct SizeCase {
+    PixelSize coded;
+    int sampleAspectNum, sampleAspectDen;
+    PixelSize area;
+    PixelSize shown;
+};
+
+class MediaDisplaySize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(MediaDisplaySize, KeepsTheShapeAndNeverScalesUp) {
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(displaySize(c.coded, c.sampleAspectNum, c.sampleAspectDen, c.area), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaDisplaySize,
+    ::testing::Values(SizeCase{{640, 480}, 1, 1, {797, 598}, {640, 480}},     // fits: unchanged
+                      SizeCase{{797, 598}, 1, 1, {797, 598}, {797, 598}},     // exactly fits
+                      SizeCase{{1600, 1200}, 1, 1, {800, 600}, {800, 600}},   // halved
+                      SizeCase{{1920, 1080}, 1, 1, {797, 598}, {797, 448}},   // width-bound
+                      SizeCase{{100, 400}, 1, 1, {797, 200}, {50, 200}},      // height-bound
+                      SizeCase{{720, 576}, 16, 15, {797, 598}, {768, 576}},   // wide pixels widen
+                      SizeCase{{720, 576}, 64, 45, {797, 598}, {797, 448}},   // widened, then fitted
+                      SizeCase{{720, 480}, 0, 1, {797, 598}, {720, 480}},     // unknown ratio: square pixels
+                      SizeCase{{320, 240}, 1, 1, {0, 0}, {320, 240}},         // no area: no limit
+                      SizeCase{{4000, 1}, 1, 1, {797, 598}, {797, 1}},        // a sliver keeps a pixel
+                      SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}}));           // nothing to show
+
+TEST(MediaClock, RunsWithTheWallClockAndHoldsWhilePaused) {
+    MediaClock clock;
+    clock.start(2.0, 100.0);
+    EXPECT_DOUBLE_EQ(clock.at(100.5), 2.5);
+    clock.pause(101.0);
+    EXPECT_DOUBLE_EQ(clock.at(150.0), 3.0);
+    clock.resume(150.0);
+    EXPECT_DOUBLE_EQ(clock.at(150.25), 3.25);
+    EXPECT_DOUBLE_EQ(clock.wallFor(4.0), 151.0);
+}
+
+struct SteeringCase {
+    const char* name;
+    double sound;     // the sound's position when the wall clock says 1.0
+    double expected;  // the clock's position then
+};
+
+class MediaClockSteering : public ::testing::TestWithParam<SteeringCase> {};
+
+TEST_P(MediaClockSteering, FollowsTheSoundOnlyWhenItPartsByMoreThanTheTolerance) {
+    MediaClock clock;
+    clock.start(0.0, 0.0);
+    EXPECT_DOUBLE_EQ(clock.at(1.0, GetParam().sound), GetParam().expected);
+    // Once moved it runs on from the new position.
+    EXPECT_DOUBLE_EQ(clock.at(1.5), GetParam().expected + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MediaClockSteering,
+                         ::testing::Values(SteeringCase{"WithinToleranceBehind", 0.97, 1.0},
+                                           SteeringCase{"WithinToleranceAhead", 1.03, 1.0},
+                                           SteeringCase{"SoundBehind", 0.8, 0.8},
+                                           SteeringCase{"SoundAhead", 1.2, 1.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
