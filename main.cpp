@@ -2,10 +2,12 @@
 #include <exception>
 
 #include "runtime/application.h"
+#include "runtime/media/playback.h"
 #include "runtime/sdl/sdl_backend.h"
 #include "startup/form2.h"
 
 int main() {
+    rt::media::silenceDecoderMessages();
     try {
         rt::sdl::SdlBackend backend;
         rt::Application app(backend);

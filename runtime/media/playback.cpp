@@ -2,6 +2,10 @@
 
 #include <thread>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "runtime/media/command_inbox.h"
 #include "runtime/media/playback_worker.h"
 
@@ -40,5 +44,7 @@ Playback::~Playback() {
 void Playback::play() { impl_->post(Command::play); }
 void Playback::pause() { impl_->post(Command::pause); }
 void Playback::stop() { impl_->post(Command::stop); }
+
+void silenceDecoderMessages() { av_log_set_level(AV_LOG_QUIET); }
 
 }  // namespace rt::media

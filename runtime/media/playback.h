@@ -61,4 +61,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Keeps the decoding libraries from writing their complaints about damaged files to the terminal:
+// a damaged video simply leads to the menu, and the program keeps no log.
+void silenceDecoderMessages();
+
 }  // namespace rt::media

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs discmenu's benchmarks against a finished build and prints one report. Builds nothing.
+#   bench/run.sh [BUILD_DIR]        (default: build)
+# Environment: RUNS (default 5), IDLE_SECONDS (10), MOVES (10000). Uses $DISPLAY when set;
+# otherwise each X benchmark starts an Xvfb of its own and stops it afterwards.
+# Exits non-zero only when something could not be measured at all.
+set -uo pipefail
+
+build=${1:-build}
+runs=${RUNS:-5}
+idle=${IDLE_SECONDS:-10}
+moves=${MOVES:-10000}
+bench_dir=$build/bench
+disc=$build/disc
+status=0
+
+missing=()
+for f in "$disc/discmenu" "$disc/velk.avi" "$disc/command.ini" "$bench_dir/startup_bench" "$bench_dir/pointer_bench"; do
+  [ -e "$f" ] || missing+=("$f")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run.sh: missing from the build: ${missing[*]}" >&2
+  echo "run.sh: build first, e.g. cmake --build $build" >&2
+  exit 1
+fi
+
+section() { printf '\n######## %s ########\n' "$1"; }
+
+section "Machine"
+echo "date:    $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
+echo "cpu:     $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //') x $(nproc)"
+echo "kernel:  $(uname -r)"
+echo "build:   $build ($(grep -m1 '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || echo '?'))"
+echo "ffplay:  $(ffplay -version 2>/dev/null | head -n1 || echo 'not found')"
+echo "display: ${DISPLAY:-unset (own Xvfb per benchmark)}"
+echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; other work on this machine skews every figure)"
+
+# The clip's own figures, so that the drivers know where to look and when it ends.
+clip_size=640x360
+clip_fps=25
+clip_duration=4.04
+if command -v ffprobe >/dev/null; then
+  w=$(ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 "$disc/velk.avi")
+  h=$(ffprobe -v error -select_streams v:0 -show_entries stream=height -of csv=p=0 "$disc/velk.avi")
+  rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$disc/velk.avi")
+  dur=$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 "$disc/velk.avi")
+  [ -n "$w" ] && [ -n "$h" ] && clip_size=${w}x${h}
+  [ -n "$rate" ] && clip_fps=$(awk -F/ '{ printf "%.6f", ($2 ? $1 / $2 : $1) }' <<<"$rate")
+  [ -n "$dur" ] && [ "$dur" != "N/A" ] && clip_duration=$dur
+fi
+
+section "Start-up, playback, hand-over and idleness (X display)"
+"$bench_dir/startup_bench" --disc "$disc" --runs "$runs" --idle "$idle" \
+  --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
+
+section "Pointer movement under X ($moves movements)"
+"$bench_dir/pointer_bench" --program "$disc/discmenu" --config "$disc/command.ini" --moves "$moves" || status=1
+
+section "One pointer movement on the headless backend (Google Benchmark)"
+if [ -x "$bench_dir/movement_bench" ]; then
+  # A "built as DEBUG" warning below is about the installed Google Benchmark library itself.
+  "$bench_dir/movement_bench" --benchmark_min_time=0.5 --benchmark_counters_tabular=true || status=1
+else
+  echo "movement_bench was not built (Google Benchmark not found)"
+fi
+
+exit $status
