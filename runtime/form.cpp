@@ -11,7 +11,10 @@ namespace rt {
 Form::Form(Application& app, std::string caption, double widthTwips, double heightTwips)
     : app_(app), caption_(std::move(caption)), width_(widthTwips), height_(heightTwips) {
     const PixelSize size{twipsToPixel(width_), twipsToPixel(height_)};
-    contents_ = Image(size.width, size.height, backColour_);
+    // The pixels themselves are made when the window is first drawn: a form made at start-up but
+    // shown only later costs no memory until then.
+    contents_.width = size.width;
+    contents_.height = size.height;
     window_ = app_.backend().createWindow(size, caption_);
     app_.registerWindow(window_, *this);
 }
@@ -82,6 +85,7 @@ void Form::compose(const PixelRect& rect) {
 
 void Form::flush() {
     if (dirty_.empty() || !visible_) return;
+    if (contents_.pixels.empty()) contents_.pixels.resize(static_cast<std::size_t>(contents_.width) * contents_.height);
     for (const PixelRect& rect : dirty_) compose(rect);
     app_.backend().present(window_, contents_, dirty_);
     dirty_.clear();

@@ -20,14 +20,16 @@ Picture decodePicture(std::span<const std::uint8_t> bytes) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr decoded(source ? IMG_Load_RW(source, 1) : nullptr);
     if (!decoded) throw RuntimeError(481, std::string("Invalid picture: ") + IMG_GetError());
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
-    if (!converted) throw RuntimeError(481, std::string("Invalid picture: ") + SDL_GetError());
-
-    auto image = std::make_shared<Image>(converted->w, converted->h);
-    for (int y = 0; y < converted->h; ++y) {
-        const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
-                                                                       static_cast<std::size_t>(y) * converted->pitch);
-        std::copy(sourceRow, sourceRow + converted->w, image->row(y));
+    // Converting straight into the picture's own pixels saves a whole intermediate copy, which at
+    // start-up costs more in fresh memory than in arithmetic. Palette pictures go the long way.
+    if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
+        decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
+        if (!decoded) throw RuntimeError(481, std::string("Invalid picture: ") + SDL_GetError());
+    }
+    auto image = std::make_shared<Image>(decoded->w, decoded->h);
+    if (SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels, decoded->pitch,
+                          SDL_PIXELFORMAT_RGB888, image->pixels.data(), decoded->w * 4) != 0) {
+        throw RuntimeError(481, std::string("Invalid picture: ") + SDL_GetError());
     }
     return image;
 }
