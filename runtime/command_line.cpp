@@ -34,11 +34,13 @@ std::string defaultSearchFolders() {
     return folders;
 }
 
-ProcessRequest fileManagerStandIn(std::string_view firstWord, std::string_view line, int windowStyle,
-                                  const ProgramLookup& lookup) {
+// The file manager reads its command line whole: everything after its name is the one folder to
+// open, blanks included, since the forms never quote the folder. Whether the file manager is a
+// program of that name or the desktop's opener standing in for it, it gets the folder that way.
+ProcessRequest fileManagerRequest(std::string program, std::string_view firstWord, std::string_view line,
+                                  int windowStyle) {
     ProcessRequest request;
-    // When the opener is missing too, the bare name lets the launcher report it as not found.
-    request.program = lookup.searchPath("xdg-open").value_or("xdg-open");
+    request.program = std::move(program);
     request.windowStyle = windowStyle;
     if (line.size() > firstWord.size()) request.arguments.push_back(nativePath(line.substr(firstWord.size() + 1)));
     return request;
@@ -119,8 +121,11 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
     // exists wins: that way "/disc/My" planted beside "/disc/My Folder/prog" is never chosen
     // while the real program is there. Only parts that reach past the first separator name a
     // file by its folder; the others are bare names, which are never looked for here.
+    // The search starts only when the first word itself names a folder: a line such as
+    // "explorer.exe /disc" must never find a file relative to the current folder.
+    const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
     const std::size_t firstSeparator = line.find_first_of("/\\");
-    if (firstSeparator != std::string_view::npos) {
+    if (hasSeparator(firstWord)) {
         for (std::size_t end = line.size(); end > firstSeparator; --end) {
             if (end != line.size() && !isBlank(line[end])) continue;
             std::string program = nativePath(line.substr(0, end));
@@ -130,14 +135,19 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
         }
     }
 
-    const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
     if (hasSeparator(firstWord)) throw RuntimeError(error::fileNotFound, "File not found: " + nativePath(line));
 
+    const std::string name = lowerAscii(firstWord);
+    const bool fileManager = name == "explorer.exe" || name == "explorer";
     if (std::optional<std::string> program = lookup.searchPath(std::string(firstWord))) {
+        if (fileManager) return fileManagerRequest(std::move(*program), firstWord, line, windowStyle);
         return ProcessRequest{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};
     }
-    const std::string name = lowerAscii(firstWord);
-    if (name == "explorer.exe" || name == "explorer") return fileManagerStandIn(firstWord, line, windowStyle, lookup);
+    // No file manager of that name here: the desktop's opener stands in for it. When the opener is
+    // missing too, the bare name lets the launcher report it as not found.
+    if (fileManager) {
+        return fileManagerRequest(lookup.searchPath("xdg-open").value_or("xdg-open"), firstWord, line, windowStyle);
+    }
     throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
 }
 

@@ -49,9 +49,10 @@ std::vector<std::string> splitArguments(std::string_view text);
 // search folders only, never in the current folder. The rest of the line becomes the arguments,
 // as written (see splitArguments).
 //
-// The forms open folders with "explorer.exe <folder>". Where no such program exists, the desktop's
-// opener xdg-open stands in, with the whole rest of the line, blanks included and "\" mapped to
-// "/", as its one argument, the way the file manager itself reads its command line.
+// The forms open folders with "explorer.exe <folder>". The file manager reads its command line
+// whole, so it gets the rest of the line, blanks included and "\" mapped to "/", as its one
+// argument; where no program of that name exists, the desktop's opener xdg-open stands in for it.
+// Lines whose first word names no folder are never looked up as files in the current folder.
 //
 // Raises RuntimeError: fileNotFound when the line is blank or names no program that exists,
 // invalidArgument when it holds a NUL byte. Whether the program may be run is the launcher's

@@ -25,6 +25,15 @@ MouseButton buttonOf(Uint8 sdlButton) {
     }
 }
 
+// When the pointer leaves a window, SDL reports one last movement with the position pulled back
+// onto the window's edge, and the leaving right after it. No pointer was ever there: a quick flick
+// out of the window would otherwise seem to cross whatever lies along the edge.
+bool leavesWindow(Uint32 windowID) {
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == windowID;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() {
@@ -124,6 +133,7 @@ BackendEvent SdlBackend::waitEvent() {
         // The one place where SDL's events become the runtime's.
         switch (event.type) {
         case SDL_MOUSEMOTION:
+            if (leavesWindow(event.motion.windowID)) break;
             return {.kind = Kind::mouseMove, .window = event.motion.windowID, .position = {event.motion.x, event.motion.y}};
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

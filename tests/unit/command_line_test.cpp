@@ -78,8 +78,8 @@ const ResolveCase resolveCases[] = {
     {"ShellSyntaxIsPlainText", "%D/tools/viewer.exe a;b | c $(touch x) `id` && d > e", "empty-bin",
      "%D/tools/viewer.exe", {"a;b", "|", "c", "$(touch", "x)", "`id`", "&&", "d", ">", "e"}},
     {"BareWordFromTheSearchFolders", "viewer --page 3", "opener-bin", "%D/opener-bin/viewer", {"--page", "3"}},
-    {"ExplorerFoundInTheSearchFolders", "explorer.exe %D\\My Folder", "explorer-bin",
-     "%D/explorer-bin/explorer.exe", {"%D\\My", "Folder"}},
+    {"ExplorerFoundInTheSearchFoldersGetsTheFolderWhole", "explorer.exe %D\\My Folder", "explorer-bin",
+     "%D/explorer-bin/explorer.exe", {"%D/My Folder"}},
     {"ExplorerStandInGetsTheFolderWhole", "explorer.exe %D\\My Folder", "opener-bin", "%D/opener-bin/xdg-open",
      {"%D/My Folder"}},
     {"ExplorerAnyCaseWithoutOpenerLeftToTheLauncher", "EXPLORER %D\\My Folder", "empty-bin", "xdg-open",
@@ -184,6 +184,24 @@ TEST(SystemProgramLookup, BareWordNeverFoundInTheCurrentFolder) {
 
     ::setenv("PATH", (disc.root() / "opener-bin/").string().c_str(), 1);
     EXPECT_EQ(lookup.searchPath("viewer"), (disc.root() / "opener-bin/viewer").string());
+}
+
+// The file manager's line carries an absolute folder after its name; read as a whole it is also a
+// relative path, which a folder called "explorer.exe " in the current folder could answer to.
+TEST(SystemProgramLookup, FileManagerLineNeverFoundInTheCurrentFolder) {
+    const Disc disc;
+    const ProcessStateGuard guard;
+    fs::current_path(disc.root());
+    const std::string folder = (disc.root() / "opener-bin").string();
+    const fs::path planted = disc.root() / ("explorer.exe " + folder);
+    fs::create_directories(planted.parent_path());
+    std::ofstream(planted) << "#!/bin/sh\n";
+    fs::permissions(planted, fs::perms::owner_all);
+    ::setenv("PATH", (disc.root() / "opener-bin").string().c_str(), 1);
+
+    const rt::ProcessRequest request = rt::resolveCommandLine("explorer.exe " + folder, 1, rt::SystemProgramLookup());
+    EXPECT_EQ(request.program, (disc.root() / "opener-bin/xdg-open").string());
+    EXPECT_EQ(request.arguments, std::vector<std::string>{folder});
 }
 
 }  // namespace

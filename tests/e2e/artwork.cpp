@@ -1,0 +1,49 @@
+#include "artwork.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace e2e {
+
+Image loadPicture(const std::string& path) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) throw std::runtime_error("cannot decode " + path + ": " + IMG_GetError());
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) throw std::runtime_error("cannot convert " + path + ": " + SDL_GetError());
+    Image image(converted->w, converted->h);
+    for (int y = 0; y < converted->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(converted->pixels) +
+                                                                 static_cast<std::size_t>(y) * converted->pitch);
+        for (int x = 0; x < converted->w; ++x) image.at(x, y) = row[x] & 0xFFFFFFu;
+    }
+    SDL_FreeSurface(converted);
+    return image;
+}
+
+const Artwork& Artwork::get() {
+    static const Artwork artwork;
+    return artwork;
+}
+
+Artwork::Artwork() {
+    const std::string folder = E2E_ART_DIR;
+    background_ = loadPicture(folder + "/background.jpg");
+    for (int n = 1; n <= 10; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/button%02d.bmp", n);
+        buttons_.at(static_cast<std::size_t>(n - 1)) = loadPicture(folder + name);
+    }
+}
+
+Image Artwork::menu() const {
+    Image menu(layout::windowWidth, layout::windowHeight);
+    menu.paste(background_, {0, 0});
+    for (const layout::Button& button : layout::buttons) menu.paste(picture(button.normalPicture), {button.rect.x, button.rect.y});
+    return menu;
+}
+
+}  // namespace e2e

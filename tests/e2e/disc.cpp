@@ -1,0 +1,115 @@
+#include "disc.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ends every record; no argument the tests pass looks like it.
+constexpr const char* recordEnd = "--- end of launch ---";
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string toString(const std::vector<Launch>& launches) {
+    if (launches.empty()) return "nothing started";
+    std::string text;
+    for (const Launch& launch : launches) {
+        text += "\n  " + launch.program;
+        for (const std::string& arg : launch.args) text += " [" + arg + "]";
+    }
+    return text;
+}
+
+Disc::Disc() {
+    std::string pattern = (fs::temp_directory_path() / "discmenu e2e XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    // The program learns its folder from the kernel, which names it without symbolic links.
+    root_ = fs::canonical(pattern);
+    folder_ = root_ / "QUORIN DISC";
+    recorders_ = root_ / "recorders";
+    record_ = root_ / "launches.txt";
+    output_ = root_ / "program-output.txt";
+    fs::create_directories(folder_);
+    fs::create_directories(recorders_);
+    fs::copy_file(E2E_DISCMENU, folder_ / "discmenu");
+    fs::permissions(folder_ / "discmenu", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    putOnPath("xdg-open");
+}
+
+Disc::~Disc() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+void Disc::putClip(const fs::path& source) { fs::copy_file(source, folder_ / "velk.avi", fs::copy_options::overwrite_existing); }
+
+void Disc::putFile(const std::string& relative, const std::string& bytes) {
+    const fs::path path = folder_ / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void Disc::writeRecorder(const fs::path& path) const {
+    fs::create_directories(path.parent_path());
+    // One printf writes the whole record at once, so two launches close together cannot
+    // interleave their lines in the append-only file.
+    std::ofstream(path, std::ios::trunc) << "#!/bin/sh\n"
+                                            "printf '%s\\n' \"$0\" \"$@\" '"
+                                         << recordEnd << "' >> \"$E2E_LAUNCH_RECORD\"\n";
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+void Disc::putStandIn(const std::string& relative) { writeRecorder(folder_ / relative); }
+
+void Disc::putOnPath(const std::string& name) { writeRecorder(recorders_ / name); }
+
+std::vector<Launch> Disc::launches() const {
+    std::vector<Launch> launches;
+    std::istringstream lines(readAll(record_));
+    std::vector<std::string> current;
+    for (std::string line; std::getline(lines, line);) {
+        if (line != recordEnd) {
+            current.push_back(line);
+            continue;
+        }
+        if (!current.empty()) {
+            launches.push_back({current.front(), {current.begin() + 1, current.end()}});
+        }
+        current.clear();
+    }
+    return launches;
+}
+
+std::unique_ptr<Process> Disc::start(const std::string& display) const {
+    const char* path = std::getenv("PATH");
+    std::map<std::string, std::string> changes{
+        {"PATH", recorders_.string() + ":" + (path ? path : "/usr/bin:/bin")},
+        {"E2E_LAUNCH_RECORD", record_.string()},
+    };
+    if (!display.empty()) changes["DISPLAY"] = display;
+    return std::make_unique<Process>(LaunchOptions{.argv = {(folder_ / "discmenu").string()},
+                                                   .env = environmentWith(changes),
+                                                   .workingFolder = root_.string(),
+                                                   .outputPath = output_.string()});
+}
+
+std::string Disc::programOutput() const { return readAll(output_); }
+
+}  // namespace e2e

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace e2e {
+
+// One start of a program that the disc's menu asked for, as a recorder saw it.
+struct Launch {
+    std::string program;             // the recorder's own path, as it was started
+    std::vector<std::string> args;
+    friend bool operator==(const Launch&, const Launch&) = default;
+};
+std::string toString(const std::vector<Launch>& launches);
+
+// A disc made for one test in a temporary folder: the program copied in beside its clip and
+// command.ini, like a burned disc. The folder name holds a blank, as a volume label may.
+//
+// Nothing the program starts is real: a "recorders" folder ahead of the usual PATH holds
+// xdg-open, and the disc can hold stand-ins of its own. Each recorder appends its argv to one
+// record file, so a test can tell exactly what was started, with which arguments, and how often.
+class Disc {
+public:
+    Disc();
+    ~Disc();
+    Disc(const Disc&) = delete;
+    Disc& operator=(const Disc&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    void putClip(const std::filesystem::path& source);
+    void putFile(const std::string& relative, const std::string& bytes);
+    void putCommandIni(const std::string& bytes) { putFile("command.ini", bytes); }
+    // A recorder at `relative` inside the disc, such as the catalogue or a content script.
+    void putStandIn(const std::string& relative);
+    // A recorder named `name` on the program's PATH.
+    void putOnPath(const std::string& name);
+
+    std::vector<Launch> launches() const;
+    // The path a recorder is started by: one put on PATH, or one put on the disc.
+    std::string recorderOnPath(const std::string& name) const { return (recorders_ / name).string(); }
+    std::string onDisc(const std::string& relative) const { return (folder_ / relative).string(); }
+
+    // Starts the disc's program with no arguments from a folder other than the disc's, so it
+    // can only find its files through its own location.
+    std::unique_ptr<Process> start(const std::string& display = {}) const;
+    std::string programOutput() const;
+
+private:
+    void writeRecorder(const std::filesystem::path& path) const;
+
+    std::filesystem::path root_;
+    std::filesystem::path folder_;
+    std::filesystem::path recorders_;
+    std::filesystem::path record_;
+    std::filesystem::path output_;
+};
+
+}  // namespace e2e

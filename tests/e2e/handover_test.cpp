@@ -1,0 +1,74 @@
+// From the intro to the menu: when the clip ends, or at once when there is no clip to play.
+#include <fstream>
+#include <iterator>
+
+#include "clips.h"
+#include "e2e_test.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HandOverTest : public E2eTest {};
+
+TEST_F(HandOverTest, MenuTakesTheIntrosPlaceWhenTheClipEnds) {
+    disc.putClip(clip({1, 640, 360}));
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> intro = waitForViewable(introTitle);
+    ASSERT_TRUE(intro) << "the intro never appeared";
+    const std::optional<Geometry> introPlace = display->geometry(*intro);
+    ASSERT_TRUE(introPlace);
+
+    const std::optional<WindowId> menu = waitForViewable(menuTitle);
+    ASSERT_TRUE(menu) << "the menu never appeared after a one-second clip";
+    EXPECT_TRUE(waitUntil([&] { return noneViewable(introTitle); })) << "the intro stays up beside the menu";
+    const std::optional<Geometry> menuPlace = display->geometry(*menu);
+    ASSERT_TRUE(menuPlace);
+    EXPECT_EQ(menuPlace->area, introPlace->area) << "menu at " << toString(menuPlace->area);
+    EXPECT_EQ(menuPlace->border, 0);
+    EXPECT_TRUE(display->asksForNoDecorations(*menu)) << "the menu window would get a frame from a window manager";
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
+struct BrokenClip {
+    const char* name;
+    bool present;
+    std::string bytes;
+};
+
+std::string headOfSampleClip() {
+    std::ifstream in(E2E_SAMPLE_CLIP, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return bytes.substr(0, 16 * 1024);
+}
+
+// Names the case in gtest's messages instead of dumping its bytes.
+void PrintTo(const BrokenClip& c, std::ostream* out) { *out << c.name; }
+
+class UnplayableClipTest : public E2eTest, public ::testing::WithParamInterface<BrokenClip> {};
+
+// A disc whose intro cannot be played still reaches its menu, and says nothing about it.
+TEST_P(UnplayableClipTest, MenuComesUpAnyway) {
+    const BrokenClip& c = GetParam();
+    if (c.present) disc.putFile("velk.avi", c.bytes);
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> menu = waitForViewable(menuTitle, 8s);
+    ASSERT_TRUE(menu) << "no menu within a few seconds";
+    EXPECT_TRUE(waitUntil([&] { return noneViewable(introTitle); }, 8s)) << "the intro stays up beside the menu";
+    EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, UnplayableClipTest,
+    ::testing::Values(BrokenClip{"Missing", false, ""}, BrokenClip{"Empty", true, ""},
+                      BrokenClip{"NotAVideo", true, "This is a text file that was given the clip's name.\n"},
+                      BrokenClip{"RiffHeaderOnly", true, std::string("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20)},
+                      BrokenClip{"CutShort", true, headOfSampleClip()}),
+    [](const ::testing::TestParamInfo<BrokenClip>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

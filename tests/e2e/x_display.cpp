@@ -1,0 +1,188 @@
+#include "x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// The windows looked at belong to another process and may go away at any moment; a request about
+// a window that is gone must fail softly instead of ending the tests.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct XFreeDeleter {
+    void operator()(void* p) const {
+        if (p) XFree(p);
+    }
+};
+
+std::uint32_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long value = (pixel & mask) >> shift;
+    const unsigned long maximum = mask >> shift;
+    return static_cast<std::uint32_t>(value * 255 / maximum);
+}
+
+}  // namespace
+
+XDisplay::XDisplay(const char* name) : display_(nullptr) {
+    // A server whose last client has just left resets itself and refuses connections meanwhile.
+    waitUntil([&] { return (display_ = XOpenDisplay(name)) != nullptr; }, std::chrono::seconds(5));
+    if (!display_) {
+        throw std::runtime_error(std::string("cannot open the X display ") + (name ? name : "$DISPLAY"));
+    }
+    XSetErrorHandler(ignoreErrors);
+    // A desktop's window manager makes this atom; SDL asks for a borderless window through it only
+    // when it exists, and a bare X server has none until someone makes it.
+    XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+    XSync(display_, False);
+}
+
+XDisplay::~XDisplay() { XCloseDisplay(display_); }
+
+Rect XDisplay::screen() const {
+    const int number = DefaultScreen(display_);
+    return {0, 0, DisplayWidth(display_, number), DisplayHeight(display_, number)};
+}
+
+std::optional<std::string> XDisplay::textProperty(WindowId window, const char* name, const char* type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display_, name, False);
+    const Atom wanted = XInternAtom(display_, type, False);
+    if (XGetWindowProperty(display_, window, property, 0, 1024, False, wanted, &actualType, &format, &count,
+                           &remaining, &data) != Success) {
+        return std::nullopt;
+    }
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (actualType != wanted || format != 8 || !data) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), count);
+}
+
+std::string XDisplay::title(WindowId window) {
+    if (auto name = textProperty(window, "_NET_WM_NAME", "UTF8_STRING")) return *name;
+    char* name = nullptr;
+    if (XFetchName(display_, window, &name) && name) {
+        std::string text = name;
+        XFree(name);
+        return text;
+    }
+    return {};
+}
+
+std::vector<WindowId> XDisplay::windowsTitled(const std::string& wanted, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+    std::vector<WindowId> found;
+    std::vector<Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+            pending.insert(pending.end(), children, children + count);
+            if (children) XFree(children);
+        }
+        if (title(window) != wanted) continue;
+        if (pid != 0) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &remaining, &data) == Success) {
+                std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+                if (data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) != pid) {
+                    continue;
+                }
+            }
+        }
+        found.push_back(window);
+    }
+    return found;
+}
+
+std::optional<Geometry> XDisplay::geometry(WindowId window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return Geometry{{x, y, attributes.width, attributes.height}, attributes.border_width};
+}
+
+bool XDisplay::viewable(WindowId window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool XDisplay::asksForNoDecorations(WindowId window) {
+    const Atom hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &items, &remaining,
+                           &data) != Success) {
+        return false;
+    }
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (!data || format != 32 || items < 3) return false;
+    // flags, functions, decorations, ...: bit 1 of the flags says the decorations field counts.
+    const long* fields = reinterpret_cast<const long*>(data);
+    constexpr long decorationsGiven = 1L << 1;
+    return (fields[0] & decorationsGiven) != 0 && fields[2] == 0;
+}
+
+std::optional<Image> XDisplay::capture(WindowId window) {
+    const std::optional<Geometry> place = geometry(window);
+    if (!place) return std::nullopt;
+    return capture(window, {0, 0, place->area.width, place->area.height});
+}
+
+std::optional<Image> XDisplay::capture(WindowId window, const Rect& area) {
+    XImage* grabbed = XGetImage(display_, window, area.x, area.y, static_cast<unsigned>(area.width),
+                                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!grabbed) return std::nullopt;
+    Image image(area.width, area.height);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(grabbed, x, y);
+            image.at(x, y) = channel(pixel, grabbed->red_mask) << 16 | channel(pixel, grabbed->green_mask) << 8 |
+                             channel(pixel, grabbed->blue_mask);
+        }
+    }
+    XDestroyImage(grabbed);
+    return image;
+}
+
+Point XDisplay::pointer() {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace e2e

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image.h"
+
+namespace e2e {
+
+using WindowId = unsigned long;
+
+// A window's place on the screen: its inside, in root coordinates, and the border around it.
+struct Geometry {
+    Rect area;
+    int border = 0;
+};
+
+// The tests' own connection to the display, for looking at windows the way a window manager or a
+// screenshot tool would.
+class XDisplay {
+public:
+    // nullptr means $DISPLAY. Throws std::runtime_error when the display cannot be opened.
+    explicit XDisplay(const char* name = nullptr);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    Rect screen() const;
+
+    // Every window titled `title`, mapped or not, anywhere in the tree. With `pid` set, windows that
+    // name their process must name that one.
+    std::vector<WindowId> windowsTitled(const std::string& title, pid_t pid = 0);
+    std::string title(WindowId window);
+    std::optional<Geometry> geometry(WindowId window);
+    bool viewable(WindowId window);
+    // The window asks for no frame: Motif hints with decorations requested and none given.
+    bool asksForNoDecorations(WindowId window);
+
+    // What the screen shows inside the window (or the part `area` of it), as a person sees it.
+    std::optional<Image> capture(WindowId window);
+    std::optional<Image> capture(WindowId window, const Rect& area);
+    Point pointer();
+
+private:
+    std::optional<std::string> textProperty(WindowId window, const char* name, const char* type);
+    Display* display_;
+};
+
+// Polls `done` every 20 ms until it holds or `limit` passes; returns whether it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+}  // namespace e2e
