@@ -69,7 +69,7 @@ void Form::invalidate(const PixelRect& rect) {
     // A rectangle inside one already waiting adds nothing, but the form must still be drawn: what
     // waits may have been put off while the window was hidden.
     const bool covered = std::any_of(dirty_.begin(), dirty_.end(),
-                                     [&](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
+                                     [clipped](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
     if (!covered) dirty_.push_back(clipped);
     app_.scheduleFlush(*this);
 }
