@@ -35,4 +35,9 @@ void CommandInbox::waitForCommand() {
     arrived_.wait(lock, [this] { return !commands_.empty() || quitting_.load(std::memory_order_acquire); });
 }
 
+void CommandInbox::waitForCommand(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, limit, [this] { return !commands_.empty() || quitting_.load(std::memory_order_acquire); });
+}
+
 }  // namespace rt::media

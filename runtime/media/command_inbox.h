@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,8 @@ public:
     std::optional<Command> take();
     // Blocks until there is a command to take or the worker should end.
     void waitForCommand();
+    // The same, but for `limit` at most.
+    void waitForCommand(std::chrono::milliseconds limit);
 
     bool quitting() const { return quitting_.load(std::memory_order_acquire); }
     // A command is waiting or the worker should end.

@@ -30,19 +30,21 @@ public:
     virtual void frameReady(std::shared_ptr<const rt::Image> frame) = 0;  // the picture to show now, at its display size
 };
 
-// Called on the worker thread once the file is open and has a sound stream. It may return null: the file then
-// plays silently at true speed.
+// Called once for each opening of a file that has a sound stream, on a thread of its own so that the first picture
+// need not wait for the device; it must therefore be safe to call from any thread. The output it returns is used
+// and closed on the worker thread only. It may return null: the file then plays silently at true speed.
 using AudioOpener = std::function<std::unique_ptr<rt::AudioOutput>(int sampleRate, int channels)>;
 
-// Plays one media file. Opening, decoding and timing all happen on one worker thread, so the caller's thread never
-// waits on the file. The commands return at once; the worker carries them out in the order given and reports each
+// Plays one media file. Opening the file, decoding and timing all happen on one worker thread (the sound device
+// alone is opened beside it), so the caller's thread never waits on the file. The commands return at once; the worker carries them out in the order given and reports each
 // change of state. The clock and the listener must outlive the Playback.
 class Playback {
 public:
     // Starts at once: opens the file on a worker thread and plays it.
     Playback(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
              PlaybackListener& listener);
-    // Stops and joins the worker; it does not hang even while the file is still being opened. No notification is
+    // Stops and joins the worker; it does not hang even while the file is still being opened. It does wait for a
+    // sound device still being opened, since the opener may be using the caller's backend. No notification is
     // started once the destructor has begun.
     ~Playback();
 

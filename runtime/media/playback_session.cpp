@@ -1,6 +1,7 @@
 #include "runtime/media/playback_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,8 @@ constexpr double largestStartOffset = 1.0;
 // Anything due within this much counts as due now. Media and wall times pass through a subtraction and an addition
 // on their way to the clock and back, and the rounding must not leave a deadline a hair in the future for ever.
 constexpr double dueSlack = 1e-6;
+// How long one step waits for the sound output to open before it lets the worker look at its commands.
+constexpr std::chrono::milliseconds openingPoll{5};
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -31,6 +34,8 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 PlaybackSession::PlaybackSession(rt::Clock& clock, const PlaybackOptions& options, NeedsAttention needsAttention)
     : clock_(clock),
       needsAttention_(std::move(needsAttention)),
+      volume_(options.volume),
+      mute_(options.mute),
       pictures_(options.videoArea),
       playsLeft_(std::max(1, options.playCount)) {}
 
@@ -44,31 +49,32 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, 
     if (!source) return nullptr;
 
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(clock, options, std::move(needsAttention)));
-    if (source->has(StreamKind::audio)) {
-        const int rate = source->audioSampleRate();
-        std::unique_ptr<rt::AudioOutput> output;
-        if (openAudio) {
-            // A device that cannot be opened is no reason not to play; the file then plays silently.
-            try {
-                output = openAudio(rate, std::min(source->audioChannels(), 2));
-            } catch (...) {
-                output = nullptr;
-            }
-        }
-        if (output && (output->sampleRate() <= 0 || output->channels() <= 0)) output = nullptr;
-        if (output || !source->has(StreamKind::video)) {
-            session->sound_.emplace(std::move(output), rate, options.volume, options.mute);
-        } else {
-            // Silent sound beside a picture adds nothing the picture does not time already; skip its decoding.
-            source->dropAudio();
-        }
-    }
     session->source_ = std::move(source);
+    MediaSource& opened = *session->source_;
+    if (opened.has(StreamKind::audio)) {
+        session->soundRate_ = opened.audioSampleRate();
+        if (openAudio)
+            session->opening_ =
+                std::make_unique<AudioOpening>(openAudio, session->soundRate_, std::min(opened.audioChannels(), 2));
+        else
+            session->keepSound(nullptr);
+    }
     return session;
 }
 
+void PlaybackSession::keepSound(std::unique_ptr<rt::AudioOutput> output) {
+    if (output || !source_->has(StreamKind::video)) {
+        sound_.emplace(std::move(output), soundRate_, volume_, mute_);
+        return;
+    }
+    // Silent sound beside a picture adds nothing the picture does not time already; skip its decoding.
+    source_->dropAudio();
+    av_frame_unref(soundFrame_.get());
+    firstSoundHeld_ = false;
+}
+
 void PlaybackSession::resetProgress() {
-    started_ = false;
+    started_ = clockRunning_ = false;
     av_frame_unref(picture_.get());
     av_frame_unref(soundFrame_.get());
     picturePending_ = picturesDone_ = false;
@@ -77,7 +83,7 @@ void PlaybackSession::resetProgress() {
 
 PlaybackSession::Step PlaybackSession::begin() {
     if (source_->has(StreamKind::video) && !picturesDone_ && !picturePending_) fillPicture();
-    if (!picturePending_ && sound_ && !soundDone_ && !firstSoundHeld_) {
+    if (!picturePending_ && soundKept() && !soundDone_ && !firstSoundHeld_) {
         switch (source_->next(StreamKind::audio, *soundFrame_)) {
             case MediaSource::Next::frame: firstSoundHeld_ = true; break;
             case MediaSource::Next::finished: soundDone_ = true; break;
@@ -85,27 +91,40 @@ PlaybackSession::Step PlaybackSession::begin() {
         }
     }
     if (picturePending_ || firstSoundHeld_) {
-        startPlaying();
+        double origin = source_->startTime();
+        const double first = picturePending_ ? pictureTime_
+                             : firstSoundHeld_ ? source_->frameTime(StreamKind::audio, *soundFrame_)
+                                               : origin;
+        if (std::isfinite(first) && std::abs(first - origin) > largestStartOffset) origin = first;
+        origin_ = lastShownAt_ = picturesEnd_ = origin;
+        started_ = true;
         return Step::started;
     }
     const bool picturesOver = !source_->has(StreamKind::video) || picturesDone_;
-    const bool soundOver = !sound_ || soundDone_;
+    const bool soundOver = !soundKept() || soundDone_;
     return picturesOver && soundOver ? Step::unplayable : Step::going;
 }
 
-void PlaybackSession::startPlaying() {
-    double origin = source_->startTime();
-    const double first = picturePending_ ? pictureTime_
-                         : firstSoundHeld_ ? source_->frameTime(StreamKind::audio, *soundFrame_)
-                                           : origin;
-    if (std::isfinite(first) && std::abs(first - origin) > largestStartOffset) origin = first;
+PlaybackSession::Step PlaybackSession::startWhenSoundIsReady(const FrameSink& show) {
+    // The pictures due at the start are shown while the sound output may still be opening: they stand still until
+    // the clock runs, and the clock runs only with the sound, so nothing is out of step.
+    bool progressed = false;
+    showDuePictures(origin_, show, progressed);
+    if (needsAttention_()) return Step::going;
+    if (opening_) {
+        if (!opening_->wait(openingPoll)) return Step::going;
+        keepSound(opening_->take());
+        opening_.reset();
+    }
+    startClock();
+    return Step::going;
+}
 
+void PlaybackSession::startClock() {
     const double wall = clock_.now();
-    mediaClock_.start(origin, wall);
-    lastShownAt_ = origin;
-    picturesEnd_ = origin;
+    mediaClock_.start(origin_, wall);
     if (sound_) {
-        sound_->restart(origin);
+        sound_->restart(origin_);
         sound_->startCounting(wall);
         if (firstSoundHeld_) {
             sound_->take(*soundFrame_, source_->frameTime(StreamKind::audio, *soundFrame_));
@@ -113,7 +132,7 @@ void PlaybackSession::startPlaying() {
             firstSoundHeld_ = false;
         }
     }
-    started_ = true;
+    clockRunning_ = true;
 }
 
 void PlaybackSession::fillPicture() {
@@ -185,6 +204,7 @@ bool PlaybackSession::replay() {
 
 PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
     if (!started_) return begin();
+    if (!clockRunning_) return startWhenSoundIsReady(show);
 
     const double wall = clock_.now();
     const double now = mediaClock_.at(wall, sound_ ? sound_->position(wall) : std::nullopt);
@@ -216,13 +236,13 @@ PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
 }
 
 void PlaybackSession::pause() {
-    if (started_) mediaClock_.pause(clock_.now());
+    if (clockRunning_) mediaClock_.pause(clock_.now());
     if (sound_) sound_->setPaused(true);
 }
 
 void PlaybackSession::resume() {
     const double wall = clock_.now();
-    if (started_) mediaClock_.resume(wall);
+    if (clockRunning_) mediaClock_.resume(wall);
     if (sound_) {
         sound_->setPaused(false);
         sound_->startCounting(wall);

@@ -1,6 +1,16 @@
 #include "runtime/media/playback_worker.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace rt::media {
+namespace {
+
+// While a closed session's sound output is still opening, the idle worker looks this often whether it has opened,
+// so that the device is released soon after.
+constexpr std::chrono::milliseconds leftoverPoll{20};
+
+}  // namespace
 
 PlaybackWorker::PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
                                PlaybackListener& listener, CommandInbox& inbox)
@@ -27,19 +37,43 @@ void PlaybackWorker::run() noexcept {
                 carryOut(*command);
             }
             if (inbox_.quitting()) break;
+            closeOpenedLeftovers();
             if (session_ && (state_ == PlayState::transitioning || state_ == PlayState::playing))
                 step();
-            else
+            else if (leftovers_.empty())
                 inbox_.waitForCommand();
+            else
+                inbox_.waitForCommand(leftoverPoll);
         } catch (...) {
             fail();
         }
     }
-    // The sound output and the file are released here, on the thread that used them.
+    // The sound output and the file are released here, on the thread that used them. An opening still under way
+    // is waited for: its thread may be using the caller's backend, which must not go away beneath it.
     try {
         session_.reset();
+        leftovers_.clear();
     } catch (...) {
     }
+}
+
+void PlaybackWorker::closeSession() noexcept {
+    if (!session_) return;
+    // A stop must not wait for a slow sound device: the opening finishes on its own and its output is closed later.
+    if (std::unique_ptr<AudioOpening> opening = session_->abandonOpening()) {
+        try {
+            leftovers_.push_back(std::move(opening));
+        } catch (...) {
+            // Out of memory: then it is waited for here after all.
+        }
+    }
+    session_.reset();
+}
+
+void PlaybackWorker::closeOpenedLeftovers() noexcept {
+    std::erase_if(leftovers_, [](const std::unique_ptr<AudioOpening>& opening) {
+        return opening->wait(std::chrono::milliseconds{0});
+    });
 }
 
 void PlaybackWorker::open() {
@@ -68,7 +102,7 @@ void PlaybackWorker::carryOut(Command command) {
             break;
         case Command::stop:
             if (state_ != PlayState::stopped) {
-                session_.reset();
+                closeSession();
                 setState(PlayState::stopped);
             }
             break;
@@ -81,21 +115,18 @@ void PlaybackWorker::step() {
         case PlaybackSession::Step::started: setState(PlayState::playing); break;
         case PlaybackSession::Step::ended:
             setState(PlayState::mediaEnded);
-            session_.reset();
+            closeSession();
             setState(PlayState::stopped);
             break;
         case PlaybackSession::Step::unplayable:
-            session_.reset();
+            closeSession();
             setState(PlayState::stopped);
             break;
     }
 }
 
 void PlaybackWorker::fail() noexcept {
-    try {
-        session_.reset();
-    } catch (...) {
-    }
+    closeSession();
     setState(PlayState::stopped);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/media/command_inbox.h"
 #include "runtime/media/playback.h"
@@ -23,6 +24,8 @@ public:
 
 private:
     void open();
+    void closeSession() noexcept;
+    void closeOpenedLeftovers() noexcept;
     void carryOut(Command command);
     void step();
     void fail() noexcept;
@@ -37,6 +40,8 @@ private:
     CommandInbox& inbox_;
     PlayState state_ = PlayState::undefined;
     std::unique_ptr<PlaybackSession> session_;
+    // Sound outputs still opening for sessions already closed: they are closed here as soon as they open.
+    std::vector<std::unique_ptr<AudioOpening>> leftovers_;
     PlaybackSession::FrameSink sink_;
 };
 

@@ -99,8 +99,10 @@ private:
 // What a fake sound output saw; shared so the test can read it after the player has closed the output.
 struct SoundRecord {
     std::mutex mutex;
+    std::condition_variable changed;
     std::vector<std::int16_t> samples;
     int opens = 0;
+    int closes = 0;
     int openedRate = 0;
     int openedChannels = 0;
     bool paused = false;
@@ -113,6 +115,11 @@ class FakeSoundOutput final : public rt::AudioOutput {
 public:
     FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels, rt::Clock* pace, double speed)
         : record_(std::move(record)), rate_(rate), channels_(channels), pace_(pace), speed_(speed) {}
+    ~FakeSoundOutput() override {
+        std::lock_guard lock(record_->mutex);
+        ++record_->closes;
+        record_->changed.notify_all();
+    }
     int sampleRate() const override { return rate_; }
     int channels() const override { return channels_; }
     void queue(std::span<const std::int16_t> interleaved) override {
@@ -120,6 +127,7 @@ public:
         if (pace_ && handed_ == 0) started_ = pace_->now();
         record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
         handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
+        record_->changed.notify_all();
     }
     std::int64_t framesQueued() const override { return handed_ - framesPlayed(); }
     std::int64_t framesPlayed() const override {
@@ -165,6 +173,41 @@ rt::media::AudioOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
         return nullptr;
     };
 }
+
+// A sound device that opens only when the test says so, like one whose sound server is slow to answer. A watchdog
+// lets the opener give up on its own, so that a failing test cannot hang.
+class SlowDevice {
+public:
+    explicit SlowDevice(rt::media::AudioOpener device) : device_(std::move(device)) {}
+
+    rt::media::AudioOpener opener() {
+        return [this](int rate, int channels) {
+            {
+                std::unique_lock lock(mutex_);
+                opening_ = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, 2 * promptly, [&] { return released_; });
+            }
+            return device_(rate, channels);
+        };
+    }
+    bool waitUntilOpening() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, promptly, [&] { return opening_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    rt::media::AudioOpener device_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool opening_ = false;
+    bool released_ = false;
+};
 
 struct Shown {
     std::shared_ptr<const rt::Image> image;
@@ -263,6 +306,12 @@ protected:
         plan.sampleRate = 22050;
         plan.soundSeconds = pictures / 10.0;
         return plan;
+    }
+
+    // The first picture is shown before the sound output has opened; once sound is handed over, the clock runs.
+    bool waitUntilSoundStarts() {
+        std::unique_lock lock(sound_->mutex);
+        return sound_->changed.wait_for(lock, promptly, [&] { return !sound_->samples.empty(); });
     }
 
     static PlaybackOptions options(rt::PixelSize area = {797, 598}) {
@@ -367,6 +416,7 @@ TEST_F(MediaPlaybackTest, LatePicturesAreDroppedRatherThanShownBehindTheirTime) 
     clock_.hold();
     Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
+    ASSERT_TRUE(waitUntilSoundStarts());
     // The player oversleeps past the second picture's whole turn and into the third's.
     clock_.advance(0.25);
     clock_.run();
@@ -519,6 +569,37 @@ TEST_P(MediaSoundLeads, PicturesFollowTheSoundOutputsPosition) {
 INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, MediaSoundLeads, ::testing::Values(1.0, 0.5),
                          [](const auto& info) { return info.param == 1.0 ? "TrueSpeed" : "HalfSpeed"; });
 
+TEST_F(MediaPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDeviceAndTheRestFollowInStep) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    SlowDevice device(fakeOpener(sound_));
+    {
+        Playback playback(path.string(), options(), device.opener(), clock_, listener_);
+        ASSERT_TRUE(device.waitUntilOpening());
+        ASSERT_TRUE(listener_.waitForFrames(1));
+        // The clock runs freely, so pictures that did not wait for the sound would all be out by now.
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing}));
+        EXPECT_EQ(listener_.frames().size(), 1u);
+        {
+            std::lock_guard lock(sound_->mutex);
+            EXPECT_TRUE(sound_->samples.empty());
+        }
+        device.release();
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 10u);
+    const double start = listener_.timeOf(playing);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i))) << i;
+        EXPECT_NEAR(frames[i].at - start, i * 0.1, 1e-6) << i;
+    }
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_EQ(sound_->opens, 1);
+    EXPECT_EQ(sound_->samples.size(), media_test::toneSamples(soundAndPictures()).size());
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Commands
 
@@ -527,6 +608,7 @@ TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
     clock_.hold();
     Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
+    ASSERT_TRUE(waitUntilSoundStarts());
 
     playback.pause();
     ASSERT_TRUE(listener_.waitFor(paused));
@@ -558,6 +640,7 @@ TEST_F(MediaPlaybackTest, StopIsImmediateFromAnyStateAndPlayStartsAgainFromTheBe
     clock_.hold();
     Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
+    ASSERT_TRUE(waitUntilSoundStarts());
 
     // Stop from paused, and a second stop is no news.
     playback.pause();
@@ -601,6 +684,26 @@ TEST_F(MediaPlaybackTest, StopWhileOpeningEndsStoppedWithoutPlaying) {
     EXPECT_EQ(std::count(states.begin(), states.end(), ended), 0);
 }
 
+TEST_F(MediaPlaybackTest, StopWhileTheSoundDeviceOpensIsImmediateAndTheLateDeviceIsClosed) {
+    const fs::path path = clip("clip.avi", soundAndPictures());
+    SlowDevice device(fakeOpener(sound_));
+    Playback playback(path.string(), options(), device.opener(), clock_, listener_);
+    ASSERT_TRUE(device.waitUntilOpening());
+    ASSERT_TRUE(listener_.waitForFrames(1));
+
+    playback.stop();
+    ASSERT_TRUE(listener_.waitFor(stopped));
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, stopped}));
+
+    // The device opens after all, and is closed again without playing anything.
+    device.release();
+    std::unique_lock lock(sound_->mutex);
+    EXPECT_TRUE(sound_->changed.wait_for(lock, promptly, [&] { return sound_->closes == 1; }));
+    EXPECT_EQ(sound_->opens, 1);
+    EXPECT_TRUE(sound_->samples.empty());
+    EXPECT_EQ(listener_.frames().size(), 1u);
+}
+
 enum class Moment { opening, waitingForAPicture, paused };
 
 class MediaDestruction : public MediaPlaybackTest, public ::testing::WithParamInterface<Moment> {};
@@ -611,6 +714,7 @@ TEST_P(MediaDestruction, ReturnsPromptlyWhateverThePlayerIsDoing) {
     auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, listener_);
     if (GetParam() != Moment::opening) {
         ASSERT_TRUE(listener_.waitForFrames(1));
+        ASSERT_TRUE(waitUntilSoundStarts());
     }
     if (GetParam() == Moment::paused) {
         playback->pause();
