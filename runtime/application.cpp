@@ -31,7 +31,7 @@ void Application::dispatch(const BackendEvent& event) {
             switch (event.kind) {
             case Kind::mouseMove: form->pointerMoved(event.position); break;
             case Kind::mouseDown: form->pointerPressed(event.button, event.position); break;
-            case Kind::mouseUp: form->pointerReleased(event.button, event.position); break;
+            case Kind::mouseUp: form->pointerReleased(event.button, event.position, event.clicks); break;
             case Kind::keyUp:
                 if (form->Visible() && form->KeyUp) form->KeyUp();
                 break;
@@ -72,7 +72,10 @@ void Application::flushForms() {
     if (ended_) return;
     auto waiting = std::move(needFlush_);
     needFlush_.clear();
-    for (Form* form : waiting) form->flush();
+    // Drawing can fail too, for want of memory if nothing else; that is reported like any error.
+    guarded([&] {
+        for (Form* form : waiting) form->flush();
+    });
 }
 
 void Application::scheduleFlush(Form& form) {
@@ -97,7 +100,9 @@ std::string Application::path() const { return backend_.programFolder(); }
 
 long Application::shell(const std::string& commandLine, int windowStyle) {
     const SystemProgramLookup lookup;
-    return backend_.startProcess(resolveCommandLine(commandLine, windowStyle, lookup));
+    // The forms build their command lines on the application folder, which is one name however
+    // many blanks it holds.
+    return backend_.startProcess(resolveCommandLine(commandLine, windowStyle, lookup, path()));
 }
 
 void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,

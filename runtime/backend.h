@@ -35,6 +35,8 @@ struct BackendEvent {
     WindowHandle window = 0;
     PixelPoint position{};
     MouseButton button = MouseButton::left;
+    // For a press or release: 1 for a single click, 2 for the second click of a double-click, and on.
+    int clicks = 1;
     int key = 0;
 };
 

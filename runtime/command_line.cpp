@@ -108,7 +108,8 @@ std::vector<std::string> splitArguments(std::string_view text) {
     return arguments;
 }
 
-ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup) {
+ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
+                                  std::string_view knownFolder) {
     if (commandLine.find('\0') != std::string_view::npos) {
         throw RuntimeError(error::invalidArgument,
                            "Invalid procedure call or argument: a command line holds a NUL byte");
@@ -124,18 +125,21 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
     // The search starts only when the first word itself names a folder: a line such as
     // "explorer.exe /disc" must never find a file relative to the current folder.
     const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
+    // A folder the line is known to begin with is one name, blanks and all: the program's name
+    // never ends inside it, so a file beside the folder named like its first words is never run.
     const std::size_t firstSeparator = line.find_first_of("/\\");
+    const std::size_t shortest =
+        std::max(firstSeparator + 1, !knownFolder.empty() && line.starts_with(knownFolder) ? knownFolder.size() : 0);
     if (hasSeparator(firstWord)) {
-        for (std::size_t end = line.size(); end > firstSeparator; --end) {
+        for (std::size_t end = line.size(); end >= shortest; --end) {
             if (end != line.size() && !isBlank(line[end])) continue;
             std::string program = nativePath(line.substr(0, end));
             if (lookup.isFile(program)) {
                 return ProcessRequest{std::move(program), splitArguments(line.substr(end)), windowStyle};
             }
         }
+        throw RuntimeError(error::fileNotFound, "File not found: " + nativePath(line));
     }
-
-    if (hasSeparator(firstWord)) throw RuntimeError(error::fileNotFound, "File not found: " + nativePath(line));
 
     const std::string name = lowerAscii(firstWord);
     const bool fileManager = name == "explorer.exe" || name == "explorer";

@@ -57,6 +57,10 @@ std::vector<std::string> splitArguments(std::string_view text);
 // Raises RuntimeError: fileNotFound when the line is blank or names no program that exists,
 // invalidArgument when it holds a NUL byte. Whether the program may be run is the launcher's
 // question, not this one's.
-ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup);
+//
+// `knownFolder`, when the line begins with it, is a folder whose blanks belong to its name: the
+// program is never taken to end inside it.
+ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
+                                  std::string_view knownFolder = {});
 
 }  // namespace rt

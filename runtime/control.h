@@ -34,6 +34,8 @@ public:
     virtual bool pointerDown(MouseButton, PixelPoint) { return false; }
     virtual bool pointerUp(MouseButton, PixelPoint) { return false; }
     virtual bool pointerMove(PixelPoint) { return false; }
+    // True while the control takes every pointer event of its form, wherever the pointer is.
+    virtual bool holdsPointer() const { return false; }
 
     std::function<void()> Click;
     std::function<void()> MouseMove;

@@ -98,25 +98,34 @@ Control* Form::controlAt(PixelPoint position) const {
     return nullptr;
 }
 
+Control* Form::pointerTarget(PixelPoint position) const {
+    for (Control* control : controls_) {
+        if (control->holdsPointer()) return control;
+    }
+    return controlAt(position);
+}
+
 void Form::pointerMoved(PixelPoint position) {
-    Control* control = controlAt(position);
+    Control* control = pointerTarget(position);
     if (!control || control->pointerMove(position)) return;
     if (control->MouseMove) control->MouseMove();
 }
 
 void Form::pointerPressed(MouseButton button, PixelPoint position) {
-    Control* control = controlAt(position);
+    Control* control = pointerTarget(position);
     if (control && control->pointerDown(button, position)) return;
     if (button == MouseButton::left) pressed_ = control;
 }
 
-void Form::pointerReleased(MouseButton button, PixelPoint position) {
-    Control* control = controlAt(position);
+void Form::pointerReleased(MouseButton button, PixelPoint position, int clicks) {
+    Control* control = pointerTarget(position);
     if (control && control->pointerUp(button, position)) return;
     if (button != MouseButton::left) return;
-    // A click is a press and a release on the same area.
+    // A click is a press and a release on the same area. The second click of a double-click is a
+    // double-click, not a click again, as the window system counts them: a double-click on the
+    // catalogue starts it once.
     Control* pressed = std::exchange(pressed_, nullptr);
-    if (control && control == pressed && control->Click) control->Click();
+    if (control && control == pressed && clicks % 2 == 1 && control->Click) control->Click();
 }
 
 }  // namespace rt

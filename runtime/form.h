@@ -51,9 +51,12 @@ public:
     void flush();
     void pointerMoved(PixelPoint position);
     void pointerPressed(MouseButton button, PixelPoint position);
-    void pointerReleased(MouseButton button, PixelPoint position);
+    void pointerReleased(MouseButton button, PixelPoint position, int clicks = 1);
     // The control that receives pointer events at `position`: the top-most one containing it.
     Control* controlAt(PixelPoint position) const;
+    // The control that gets the pointer's events at `position`: one that holds the pointer, such as
+    // a player with its menu open, or else the one under it.
+    Control* pointerTarget(PixelPoint position) const;
 
 protected:
     // Controls are listed from top-most to bottom-most.

@@ -103,7 +103,10 @@ void MediaPlayer::showLatestFrame() {
 }
 
 bool MediaPlayer::pointerDown(MouseButton button, PixelPoint position) {
-    if (menu_.isOpen()) return true;
+    if (menu_.isOpen()) {
+        // The press of a click outside the menu's items closes the menu at the release.
+        return true;
+    }
     if (button == MouseButton::right && settings.enableContextMenu && videoArea().contains(position)) {
         invalidate(menu_.open(position, videoArea()));
         return true;

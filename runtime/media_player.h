@@ -70,6 +70,8 @@ public:
     bool pointerDown(MouseButton button, PixelPoint position) override;
     bool pointerUp(MouseButton button, PixelPoint position) override;
     bool pointerMove(PixelPoint position) override;
+    // While its menu is open the player takes every pointer event, so a click anywhere closes it.
+    bool holdsPointer() const override { return menu_.isOpen(); }
 
 private:
     // Called on the decoding thread.

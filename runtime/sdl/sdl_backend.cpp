@@ -34,6 +34,14 @@ bool leavesWindow(Uint32 windowID) {
            next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == windowID;
 }
 
+// When a window loses the keyboard, SDL lets go of every key still held down, reporting releases
+// that no finger made, just before it reports the loss. A key is released in the active window
+// only if the window still has the keyboard once those reports have been gathered.
+bool releasedInActiveWindow(Uint32 windowID) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus && SDL_GetWindowID(focus) == windowID;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() {
@@ -83,7 +91,11 @@ void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
 }
 
 void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
-    SDL_SetWindowPosition(windowOf(handle), topLeft.x, topLeft.y);
+    // Positions are on the main screen, which on a desktop of several screens need not begin at
+    // the desktop's own origin.
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {};
+    SDL_SetWindowPosition(windowOf(handle), screen.x + topLeft.x, screen.y + topLeft.y);
 }
 
 void SdlBackend::setVisible(WindowHandle handle, bool visible) {
@@ -140,8 +152,11 @@ BackendEvent SdlBackend::waitEvent() {
             return {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::mouseDown : Kind::mouseUp,
                     .window = event.button.windowID,
                     .position = {event.button.x, event.button.y},
-                    .button = buttonOf(event.button.button)};
-        case SDL_KEYUP: return {.kind = Kind::keyUp, .window = event.key.windowID, .key = event.key.keysym.sym};
+                    .button = buttonOf(event.button.button),
+                    .clicks = event.button.clicks};
+        case SDL_KEYUP:
+            if (!releasedInActiveWindow(event.key.windowID)) break;
+            return {.kind = Kind::keyUp, .window = event.key.windowID, .key = event.key.keysym.sym};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 return {.kind = Kind::exposed, .window = event.window.windowID};

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "e2e_test.h"
 
@@ -79,6 +80,8 @@ TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
             if (click + 1 < c.clicks) {
                 ASSERT_TRUE(waitUntil([&] { return disc.launches().size() > static_cast<std::size_t>(click); }))
                     << "click " << click + 1 << " started nothing";
+                // Two clicks, not a double-click: a double-click on a button acts once.
+                std::this_thread::sleep_for(700ms);
             }
         }
     }

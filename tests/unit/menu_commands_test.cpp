@@ -22,6 +22,11 @@ public:
     }
     ~DiscFolder() { fs::remove_all(root_); }
     std::string path() const { return folder_.string(); }
+    // An executable file in the folder that holds the disc folder.
+    void plantBeside(const std::string& name) const {
+        std::ofstream(root_ / name) << "#!/bin/sh\n";
+        fs::permissions(root_ / name, fs::perms::owner_all, fs::perm_options::add);
+    }
     void write(const std::string& name, const std::string& contents, bool executable = false) const {
         const fs::path file = folder_ / name;
         fs::create_directories(file.parent_path());
@@ -167,6 +172,20 @@ TEST(MenuCommands, CatalogueStartsHiddenEachTimeAndTheMenuStays) {
     EXPECT_TRUE(menu.form->Visible());
 }
 
+TEST(MenuCommands, DoubleClickIsOneClick) {
+    DiscFolder disc;
+    disc.write("velkbook/book.exe", "#!/bin/sh\n", true);
+    Menu menu(disc);
+    using Kind = rt::BackendEvent::Kind;
+    for (int clicks : {1, 2}) {
+        for (Kind kind : {Kind::mouseDown, Kind::mouseUp}) {
+            menu.backend.push({.kind = kind, .window = menu.form->hWnd(), .position = onB, .clicks = clicks});
+        }
+    }
+    test::pump(menu.app, menu.backend);
+    EXPECT_EQ(menu.backend.startedProcesses.size(), 1u);
+}
+
 TEST(MenuCommands, MissingCatalogueIsAnError) {
     DiscFolder disc;
     Menu menu(disc);
@@ -174,6 +193,21 @@ TEST(MenuCommands, MissingCatalogueIsAnError) {
     ASSERT_EQ(menu.backend.errors.size(), 1u);
     EXPECT_NE(menu.backend.errors[0].find("velkbook/book.exe"), std::string::npos);
     EXPECT_EQ(menu.app.exitStatus(), 1);
+}
+
+// The disc folder's name holds a blank; a program named like its first word lies beside it.
+// Whatever is missing on the disc, that program is never the one started.
+TEST(MenuCommands, ProgramBesideTheDiscFolderIsNeverStarted) {
+    DiscFolder disc("Book Disc");
+    disc.plantBeside("Book");
+    disc.write("command.ini", "content\\missing.exe\n");
+    for (rt::PixelPoint button : {onB, onA}) {
+        Menu menu(disc);
+        menu.click(button);
+        ASSERT_EQ(menu.backend.errors.size(), 1u);
+        EXPECT_TRUE(menu.backend.errors[0].starts_with("Run-time error '53'")) << menu.backend.errors[0];
+        EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    }
 }
 
 TEST(MenuCommands, WebButtonsOpenTheirPagesEveryTimeAndTheMenuStays) {

@@ -87,6 +87,24 @@ TEST(PlayerControl, MenuOpensOnlyOverTheVideoAndClosesWithoutAChoiceOutsideIt) {
     EXPECT_TRUE(intro.screen().pixels == before.pixels) << "the menu is gone";
 }
 
+TEST(PlayerControl, OpenMenuHoldsThePointerUntilAClickCloses) {
+    Intro intro;
+    using Kind = rt::BackendEvent::Kind;
+    const rt::Image before = intro.screen();
+    // Pressed over the video, released on the strip above the player: the menu still opens.
+    intro.mouse(Kind::mouseDown, {300, 200}, rt::MouseButton::right);
+    intro.mouse(Kind::mouseUp, {300, 5}, rt::MouseButton::right);
+    EXPECT_FALSE(intro.screen().pixels == before.pixels);
+    // A click on the strip, outside the player, closes it without a choice.
+    intro.mouse(Kind::mouseDown, {300, 5}, rt::MouseButton::left);
+    intro.mouse(Kind::mouseUp, {300, 5}, rt::MouseButton::left);
+    EXPECT_TRUE(intro.screen().pixels == before.pixels);
+    EXPECT_TRUE(intro.playback.calls.empty());
+    // And the next right click opens it again at once.
+    intro.choose({300, 200}, 1);
+    EXPECT_EQ(intro.playback.calls, std::vector<std::string>{"pause"});
+}
+
 TEST(PlayerControl, StopFromItsMenuBringsUpTheMainMenu) {
     Intro intro;
     intro.playback.listener->stateChanged(PlayState::playing);
