@@ -4,15 +4,11 @@
 
 #include "runtime/picture.h"
 #include "runtime/runtime_error.h"
+#include "runtime/sdl/surface.h"
 
 namespace rt {
 
-namespace {
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-}  // namespace
+using sdl::SurfacePtr;
 
 Picture decodePicture(std::span<const std::uint8_t> bytes) {
     // SDL_image decodes without the video subsystem, so the headless backend's tests see the

@@ -7,14 +7,11 @@
 
 #include "runtime/posix/process_launcher.h"
 #include "runtime/sdl/sdl_audio.h"
+#include "runtime/sdl/surface.h"
 
 namespace rt::sdl {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
 
 MouseButton buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -84,7 +81,7 @@ void SdlBackend::destroyWindow(WindowHandle handle) {
 }
 
 void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
         SDL_PIXELFORMAT_RGB888));
     if (surface) SDL_SetWindowIcon(windowOf(handle), surface.get());

@@ -119,6 +119,8 @@ struct Path {
     std::vector<int> pictures;
 };
 
+void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
+
 constexpr rt::PixelPoint onA{400, 360}, onB{400, 400}, onC{400, 440}, onD{400, 480}, onE{750, 15}, gapAB{400, 381},
     leftOfClose{680, 10}, bare{100, 500}, backBelow{400, 520};
 
