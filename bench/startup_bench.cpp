@@ -91,6 +91,24 @@ struct FfplayRun {
     double maxRssKiB = nan_;
 };
 
+// Notes what one poll saw in the watched rectangle: the first picture that is not black marks the
+// first pixel, and every change after it one more picture. A rectangle gone black again is the
+// window going away, not a picture.
+template <class Run>
+void notePictures(Run& run, const ScreenProbe::Pixels& pixels, double t, pid_t pid, std::uint64_t& lastHash) {
+    if (std::isnan(run.firstPixel)) {
+        if (!anyNotBlack(pixels)) return;
+        run.firstPixel = t;
+        run.cpuAtFirst = cpuSeconds(pid).value_or(nan_);
+    }
+    const std::uint64_t hash = contentHash(pixels);
+    if ((run.framesSeen == 0 || hash != lastHash) && anyNotBlack(pixels)) {
+        lastHash = hash;
+        run.lastChange = t;
+        ++run.framesSeen;
+    }
+}
+
 // What watching costs: the time spent in the probe's own work between sleeps.
 double probeBusy = 0;
 long probePolls = 0;
@@ -188,18 +206,7 @@ DiscmenuRun runDiscmenu(const Options& o, ScreenProbe& probe) {
             return true;
         }
         if (intro && intro->viewable && probe.grab(offset(video, intro->bounds.x, intro->bounds.y), pixels)) {
-            if (std::isnan(run.firstPixel)) {
-                if (!anyNotBlack(pixels)) return true;
-                run.firstPixel = t;
-                run.cpuAtFirst = cpuSeconds(pid).value_or(nan_);
-            }
-            // A rectangle gone black again is the window going away, not a picture.
-            const std::uint64_t hash = contentHash(pixels);
-            if ((run.framesSeen == 0 || hash != lastHash) && anyNotBlack(pixels)) {
-                lastHash = hash;
-                run.lastChange = t;
-                ++run.framesSeen;
-            }
+            notePictures(run, pixels, t, pid, lastHash);
         }
         return true;
     });
@@ -272,17 +279,7 @@ FfplayRun runFfplay(const Options& o, ScreenProbe& probe, const std::string& cli
         if (!window && ++polls % 25 == 0 && (window = probe.findWindow(pid, ""))) run.windowMapped = now() - t0;
         if (!window || !window->viewable || !probe.grab(window->bounds, pixels)) return true;
         const double t = now() - t0;
-        if (std::isnan(run.firstPixel)) {
-            if (!anyNotBlack(pixels)) return true;
-            run.firstPixel = t;
-            run.cpuAtFirst = cpuSeconds(pid).value_or(nan_);
-        }
-        const std::uint64_t hash = contentHash(pixels);
-        if ((run.framesSeen == 0 || hash != lastHash) && anyNotBlack(pixels)) {
-            lastHash = hash;
-            run.lastChange = t;
-            ++run.framesSeen;
-        }
+        notePictures(run, pixels, t, pid, lastHash);
         return true;
     });
     if (!exit) {
