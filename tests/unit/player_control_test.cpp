@@ -7,23 +7,16 @@
 
 #include "menu/form1.h"
 #include "startup/form2.h"
+#include "started_program.h"
 #include "test_support.h"
 
 namespace {
 
 using rt::media::PlayState;
 
-struct Intro {
-    rt::headless::HeadlessBackend backend;
-    rt::Application app{backend};
-    test::ScriptedPlayback::Record playback;
-    Form2* form = nullptr;
+struct Intro : test::StartedProgram {
+    Form2* form = &intro();
 
-    Intro() {
-        app.setPlaybackFactory(test::ScriptedPlayback::factory(playback));
-        app.start<Form2>();
-        form = &app.form<Form2>();
-    }
     const rt::Image& screen() { return backend.window(form->hWnd()).screen; }
     void mouse(rt::BackendEvent::Kind kind, rt::PixelPoint at, rt::MouseButton button) {
         backend.push({.kind = kind, .window = form->hWnd(), .position = at, .button = button});

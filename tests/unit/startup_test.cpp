@@ -8,29 +8,12 @@
 #include "runtime/runtime_error.h"
 #include "startup/centre_window.h"
 #include "startup/form2.h"
+#include "started_program.h"
 #include "test_support.h"
 
 namespace {
 
 using rt::media::PlayState;
-
-struct StartedProgram {
-    rt::headless::HeadlessBackend backend;
-    rt::Application app{backend};
-    test::ScriptedPlayback::Record playback;
-
-    explicit StartedProgram(rt::PixelSize screen = {1024, 768}) {
-        backend.screen = screen;
-        app.setPlaybackFactory(test::ScriptedPlayback::factory(playback));
-        app.start<Form2>();
-    }
-    Form1& menu() { return app.form<Form1>(); }
-    Form2& intro() { return app.form<Form2>(); }
-    void report(std::initializer_list<PlayState> states) {
-        for (PlayState state : states) playback.listener->stateChanged(state);
-        test::pump(app, backend);
-    }
-};
 
 struct Placement {
     rt::PixelSize screen;
@@ -42,7 +25,7 @@ class CentreWindowTest : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(CentreWindowTest, BothWindowsAreCentredInTwipsWithoutRounding) {
     const Placement p = GetParam();
-    StartedProgram program(p.screen);
+    test::StartedProgram program(p.screen);
     for (rt::Form* form : {static_cast<rt::Form*>(&program.menu()), static_cast<rt::Form*>(&program.intro())}) {
         EXPECT_DOUBLE_EQ(form->Left(), p.left);
         EXPECT_DOUBLE_EQ(form->Top(), p.top);
@@ -59,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentreWindowTest,
                                            Placement{{640, 480}, -1177.5, -885, -78, -59}));
 
 TEST(StartUp, MakesBothWindowsHiddenThenShowsOnlyTheIntro) {
-    StartedProgram program;
+    test::StartedProgram program;
     const auto& log = program.backend.log;
     // The menu is made inside the intro's Load handler, before the intro is shown.
     const auto createdMenu = std::find(log.begin(), log.end(), "create Form1");
@@ -83,7 +66,7 @@ TEST(StartUp, MakesBothWindowsHiddenThenShowsOnlyTheIntro) {
 }
 
 TEST(StartUp, ScreenChangeAfterStartMovesNothing) {
-    StartedProgram program;
+    test::StartedProgram program;
     program.backend.screen = {1920, 1080};
     program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
     EXPECT_DOUBLE_EQ(program.menu().Left(), 1702.5);
@@ -99,7 +82,7 @@ struct HandOver {
 class HandOverTest : public ::testing::TestWithParam<HandOver> {};
 
 TEST_P(HandOverTest, MenuAppearsOnlyWhenThePlayerHasStopped) {
-    StartedProgram program;
+    test::StartedProgram program;
     for (PlayState state : GetParam().states) program.report({state});
     EXPECT_EQ(program.menu().Visible(), GetParam().menuShown);
     EXPECT_EQ(program.intro().Visible(), !GetParam().menuShown);
@@ -118,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartUp, RepeatedStoppedReportChangesNothing) {
-    StartedProgram program;
+    test::StartedProgram program;
     program.report({PlayState::stopped});
     const auto logged = program.backend.log.size();
     const int presents = program.backend.window(program.menu().hWnd()).presents;
@@ -130,7 +113,7 @@ TEST(StartUp, RepeatedStoppedReportChangesNothing) {
 }
 
 TEST(StartUp, MenuIsShownBeforeTheIntroIsHidden) {
-    StartedProgram program;
+    test::StartedProgram program;
     program.report({PlayState::stopped});
     const auto& log = program.backend.log;
     const auto shown = std::find(log.begin(), log.end(), "show Form1");
@@ -199,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
-    StartedProgram program;
+    test::StartedProgram program;
     program.app.post([] { throw rt::RuntimeError(5, "bad call"); });
     program.app.post([] { ADD_FAILURE() << "a task after the error must not run"; });
     test::pump(program.app, program.backend);
