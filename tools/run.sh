@@ -5,16 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDISCMENU_TESTS=OFF >/dev/null
-cmake --build build
-disc=$PWD/build/disc
+# A build folder of its own: the test command configures build/ with the tests, and sharing it
+# would leave one of the two without what it needs.
+build=$PWD/build-run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDISCMENU_TESTS=OFF >/dev/null
+cmake --build "$build"
+disc=$build/disc
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$disc/discmenu"
 fi
 
 . tools/xvfb.sh 1024x768
-shots=$PWD/build/screenshots
+shots=$build/screenshots
 mkdir -p "$shots"
 grab() { ffmpeg -hide_banner -loglevel error -y -f x11grab -video_size 1024x768 -i "$DISPLAY" -frames:v 1 "$1"; }
 "$disc/discmenu" &

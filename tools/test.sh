@@ -33,10 +33,14 @@ step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
 
 . tools/xvfb.sh 1024x768 || exit 1
 
-step "unit and end-to-end tests" ctest --test-dir build --output-on-failure --timeout 300
+# Each layer is run on its own and fails when it finds no tests: a build configured without them
+# must never pass for a green run.
+run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
+step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
+step "end-to-end tests" run_layer --test-dir build -L e2e
 step "unit tests with sanitizers" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize -L unit --output-on-failure --timeout 300 -j "$jobs"
-step "fuzzing" ctest --test-dir build-fuzz --output-on-failure
+  run_layer --test-dir build-sanitize -L unit -j "$jobs"
+step "fuzzing" run_layer --test-dir build-fuzz
 step "benchmarks" bash bench/run.sh build
 
 echo
