@@ -19,7 +19,7 @@ constexpr int showHidden = 0;
 
 std::string Form1::readCommand() {
     const std::string path = app().path() + "\\command.ini";
-    rt::TextInputFile fileNumber1(rt::nativePath(path));
+    rt::TextInputFile fileNumber1(rt::nativePath(path, app().path()));
     const std::string v = fileNumber1.readItem();
     fileNumber1.close();
     // Only this exact spelling is the keyword; anything else names a program on the disc.

@@ -38,13 +38,19 @@ std::string defaultSearchFolders() {
 // open, blanks included, since the forms never quote the folder. Whether the file manager is a
 // program of that name or the desktop's opener standing in for it, it gets the folder that way.
 ProcessRequest fileManagerRequest(std::string program, std::string_view firstWord, std::string_view line,
-                                  int windowStyle) {
+                                  int windowStyle, std::string_view knownFolder) {
     ProcessRequest request;
     request.program = std::move(program);
     request.windowStyle = windowStyle;
-    if (line.size() > firstWord.size()) request.arguments.push_back(nativePath(line.substr(firstWord.size() + 1)));
+    if (line.size() > firstWord.size()) {
+        request.arguments.push_back(nativePath(line.substr(firstWord.size() + 1), knownFolder));
+    }
     return request;
 }
+
+// No file name is longer than this system's path limit: a longer part of a line is never looked
+// up, which keeps a line of many blanks from costing one lookup of its whole length per blank.
+constexpr std::size_t longestPath = 4096;
 
 }  // namespace
 
@@ -131,26 +137,28 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
     const std::size_t shortest =
         std::max(firstSeparator + 1, !knownFolder.empty() && line.starts_with(knownFolder) ? knownFolder.size() : 0);
     if (hasSeparator(firstWord)) {
-        for (std::size_t end = line.size(); end >= shortest; --end) {
+        const std::string native = nativePath(line, knownFolder);
+        for (std::size_t end = std::min(line.size(), longestPath); end >= shortest; --end) {
             if (end != line.size() && !isBlank(line[end])) continue;
-            std::string program = nativePath(line.substr(0, end));
+            std::string program = native.substr(0, end);
             if (lookup.isFile(program)) {
                 return ProcessRequest{std::move(program), splitArguments(line.substr(end)), windowStyle};
             }
         }
-        throw RuntimeError(error::fileNotFound, "File not found: " + nativePath(line));
+        throw RuntimeError(error::fileNotFound, "File not found: " + native);
     }
 
     const std::string name = lowerAscii(firstWord);
     const bool fileManager = name == "explorer.exe" || name == "explorer";
     if (std::optional<std::string> program = lookup.searchPath(std::string(firstWord))) {
-        if (fileManager) return fileManagerRequest(std::move(*program), firstWord, line, windowStyle);
+        if (fileManager) return fileManagerRequest(std::move(*program), firstWord, line, windowStyle, knownFolder);
         return ProcessRequest{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};
     }
     // No file manager of that name here: the desktop's opener stands in for it. When the opener is
     // missing too, the bare name lets the launcher report it as not found.
     if (fileManager) {
-        return fileManagerRequest(lookup.searchPath("xdg-open").value_or("xdg-open"), firstWord, line, windowStyle);
+        return fileManagerRequest(lookup.searchPath("xdg-open").value_or("xdg-open"), firstWord, line, windowStyle,
+                                  knownFolder);
     }
     throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
 }

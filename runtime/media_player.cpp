@@ -32,7 +32,7 @@ void MediaPlayer::setURL(const std::string& url) {
     options.mute = settings.mute;
     options.rate = settings.rate;
     options.playCount = std::max(1, settings.playCount);
-    playback_ = form().app().playbackFactory()(nativePath(url_), options, *this);
+    playback_ = form().app().playbackFactory()(nativePath(url_, form().app().path()), options, *this);
 }
 
 void MediaPlayer::play() {

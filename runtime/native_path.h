@@ -8,10 +8,14 @@ namespace rt {
 // The forms name files by appending "\name" to the application folder, as the system they were
 // written for does. On this platform the separator is "/", so every name a form hands to the
 // runtime passes through here before it reaches the file system.
-inline std::string nativePath(std::string_view formPath) {
+//
+// `knownFolder`, when the path begins with it, is a real folder of this system, the application
+// folder: its name is kept as it is, since a "\" in it is a character of the name, not a separator.
+inline std::string nativePath(std::string_view formPath, std::string_view knownFolder = {}) {
     std::string native(formPath);
-    for (char& c : native) {
-        if (c == '\\') c = '/';
+    const std::size_t kept = !knownFolder.empty() && formPath.starts_with(knownFolder) ? knownFolder.size() : 0;
+    for (std::size_t i = kept; i < native.size(); ++i) {
+        if (native[i] == '\\') native[i] = '/';
     }
     return native;
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
+#include "runtime/legacy_code_page.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
@@ -62,28 +64,31 @@ void ItemReader::skipBom() {
     if (peek(0) == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) position_ += 3;
 }
 
-void ItemReader::skipRestOfQuotedItem() {
+bool ItemReader::skipRestOfQuotedItem() {
     // What follows a closing quote up to the separator belongs to no item; the separator itself
     // is consumed when it is a comma, and a line end is left to be skipped as one.
     for (int c = peek(); c >= 0 && !isLineEnd(c); c = peek()) {
-        advance();
+        if (!advance()) return false;
         if (c == ',') break;
     }
+    return true;
 }
 
 ItemResult ItemReader::next() {
+    consumed_ = 0;
     if (atStart_) {
         atStart_ = false;
         skipBom();
     }
+    const ItemResult tooLong{ItemResult::Status::tooLong, {}};
     if (afterQuotedItem_) {
         afterQuotedItem_ = false;
-        skipRestOfQuotedItem();
+        if (!skipRestOfQuotedItem()) return tooLong;
     }
 
     int c = peek();
     while (isBlank(c) || isLineEnd(c)) {
-        advance();
+        if (!advance()) return tooLong;
         c = peek();
     }
     if (c < 0) return {ItemResult::Status::pastEnd, {}};
@@ -92,7 +97,7 @@ ItemResult ItemReader::next() {
     if (c == '"') {
         advance();
         for (c = peek(); c >= 0 && !isLineEnd(c); c = peek()) {
-            advance();
+            if (!advance()) return tooLong;
             if (c == '"') {
                 afterQuotedItem_ = true;
                 break;
@@ -104,7 +109,7 @@ ItemResult ItemReader::next() {
     }
 
     for (; c >= 0 && !isLineEnd(c); c = peek()) {
-        advance();
+        if (!advance()) return tooLong;
         if (c == ',') break;
         if (c == 0) return {ItemResult::Status::nulByte, {}};
         result.text.push_back(static_cast<char>(c));
@@ -141,21 +146,26 @@ TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
     if (path_.find('\0') != std::string::npos) {
         throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: a file name holds a NUL byte");
     }
+    // Opening a pipe for reading waits for a writer, and a device may never answer: the file is
+    // opened without waiting, and anything but a regular file is refused before it is read.
     int fd;
     do {
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw RuntimeError(error::fileNotFound, "File not found: " + path_);
         throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
     }
     source_.fd = fd;
-    // A folder opens for reading on this system but has no text to give.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         source_.close();
-        throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
+        // A folder opens for reading on this system but has no text to give.
+        const bool folder = S_ISDIR(info.st_mode);
+        throw RuntimeError(error::pathAccess,
+                           "Path/File access error: " + path_ + (folder ? "" : " is not a regular file"));
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 TextInputFile::~TextInputFile() = default;
@@ -169,14 +179,25 @@ std::string TextInputFile::readItem() {
     if (source_.readErrno != 0) throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
     switch (result.status) {
         case ItemResult::Status::found:
-            return std::move(result.text);
+            return decoded(std::move(result.text));
         case ItemResult::Status::pastEnd:
             throw RuntimeError(error::inputPastEnd, "Input past end of file: " + path_);
+        case ItemResult::Status::tooLong:
+            throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
+                                                           " holds an item longer than " +
+                                                           std::to_string(ItemReader::maxItemBytes) + " bytes");
         case ItemResult::Status::nulByte:
             break;
     }
     throw RuntimeError(error::invalidArgument,
                        "Invalid procedure call or argument: " + path_ + " holds a NUL byte in the item read");
+}
+
+std::string TextInputFile::decoded(std::string item) const {
+    if (isValidUtf8(item)) return item;
+    if (std::optional<std::string> converted = legacyToUtf8(item)) return std::move(*converted);
+    throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
+                                                   " holds text in neither UTF-8 nor " + legacyCodePage());
 }
 
 }  // namespace rt

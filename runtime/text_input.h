@@ -4,16 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace rt {
+#include "runtime/byte_source.h"
+#include "runtime/text_decoding.h"
 
-// Where an ItemReader takes its bytes from. read() fills at most `size` bytes of `buffer` and
-// returns how many it gave; 0 means the input has ended. It may give fewer than asked for without
-// having ended, as a pipe does, and the reader only asks again when it needs more.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual std::size_t read(char* buffer, std::size_t size) = 0;
-};
+namespace rt {
 
 // The outcome of reading one item. The reader knows nothing of files, so it reports rather than
 // raises; TextInputFile turns the failures into runtime errors that name the file.
@@ -22,6 +16,7 @@ struct ItemResult {
         found,    // `text` holds the item
         pastEnd,  // the input ended before an item began
         nulByte,  // the item held a NUL byte, which would silently cut a path made from it
+        tooLong,  // more than maxItemBytes were read without completing an item
     };
     Status status = Status::pastEnd;
     std::string text;
@@ -36,9 +31,14 @@ struct ItemResult {
 // - a UTF-8 byte order mark at the very start of the input is skipped; every other byte passes
 //   through unchanged, because the file is in the system's code page, not necessarily UTF-8.
 // It asks its source for more only while an item is incomplete, so a long file is read no
-// further than the one small read that completes the item asked for.
+// further than the one small read that completes the item asked for. An item, with the blanks and
+// line ends before it, may take at most maxItemBytes: what a disc names in one line is a program
+// and its arguments, which even Windows limits to 32767 characters, so a longer one is refused
+// rather than read on for ever.
 class ItemReader {
 public:
+    static constexpr std::size_t maxItemBytes = 32767;
+
     explicit ItemReader(ByteSource& source) : source_(source) {}
 
     // The next item: each call continues after the separator that ended the item before. After
@@ -49,14 +49,16 @@ private:
     // The byte `ahead` places past the current one, or -1 when the input ends before it. Reads
     // from the source only when the buffer does not hold that byte yet.
     int peek(std::size_t ahead = 0);
-    void advance() { ++position_; }
+    // Consumes one byte; false once the item has taken more bytes than it may.
+    bool advance() { return ++position_, ++consumed_ <= maxItemBytes; }
     void skipBom();
-    void skipRestOfQuotedItem();
+    bool skipRestOfQuotedItem();
 
     ByteSource& source_;
     std::string buffer_;
     std::size_t position_ = 0;  // the next byte to consume
     std::size_t filled_ = 0;    // the end of the bytes the source has given
+    std::size_t consumed_ = 0;  // bytes consumed by the item being read
     bool ended_ = false;
     bool atStart_ = true;
     bool afterQuotedItem_ = false;
@@ -68,10 +70,16 @@ ItemResult readFirstItem(std::string_view contents);
 // A text file opened for sequential input, as the forms runtime's "open for input as file
 // number 1" did. The file is read through a small buffer, never whole, and is closed by close()
 // or, on every other path including an error, by the destructor.
+//
+// Publishers save the file as their editor does, so its text is decoded into the program's UTF-8:
+// UTF-16 with a byte order mark (what Windows Notepad calls "Unicode") is read as such, and an
+// item that is not valid UTF-8 is read in the legacy code page of the disc's readers, as the
+// system the discs were first made for read it.
 class TextInputFile {
 public:
     // Opens `path`, which is already a native path. Raises RuntimeError: fileNotFound when nothing
-    // is there, pathAccess when it cannot be opened or is a folder, invalidArgument when the path
+    // is there, pathAccess when it cannot be opened or is not a regular file (a folder, a pipe or
+    // a device, which could keep the program waiting for ever), invalidArgument when the path
     // holds a NUL byte.
     explicit TextInputFile(std::string path);
     ~TextInputFile();
@@ -79,7 +87,8 @@ public:
     TextInputFile& operator=(const TextInputFile&) = delete;
 
     // Reads the next item. Raises RuntimeError: inputPastEnd when the file ends before an item,
-    // invalidArgument when the item holds a NUL byte, pathAccess when reading fails or the file
+    // invalidArgument when the item holds a NUL byte, is longer than ItemReader::maxItemBytes or is
+    // text in neither UTF-8 nor the legacy code page, pathAccess when reading fails or the file
     // has been closed.
     std::string readItem();
     void close() noexcept;
@@ -87,6 +96,9 @@ public:
     const std::string& path() const noexcept { return path_; }
 
 private:
+    // The item as UTF-8: unchanged when it is UTF-8 already, else read in the legacy code page.
+    std::string decoded(std::string item) const;
+
     // Owns the open descriptor and remembers why a read failed, since the reader only sees an end.
     class FileSource final : public ByteSource {
     public:
@@ -103,7 +115,8 @@ private:
 
     std::string path_;
     FileSource source_;
-    ItemReader reader_{source_};
+    Utf16Decoder decoder_{source_};
+    ItemReader reader_{decoder_};
 };
 
 }  // namespace rt

@@ -31,9 +31,18 @@ enum class Outcome {
     errorThenFails  // an error box, and once it is dismissed the program ends with a failure status
 };
 
+// command.ini as Windows Notepad saves it as "Unicode": UTF-16, little-endian, with a byte order mark.
+std::string utf16Notepad(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+}
+
 struct CommandCase {
     const char* name = "";
+    std::string discFolder{};          // the disc folder's name, when not the usual one
     std::optional<std::string> commandIni{};
+    bool commandIniIsAPipe = false;
     std::vector<std::string> onPath{}; // recorders put on PATH besides xdg-open
     std::vector<std::string> onDisc{}; // recorders put on the disc besides the catalogue
     int button = 0;                    // the button clicked (0 = imgA) ...
@@ -61,7 +70,9 @@ protected:
 
 TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
     const CommandCase& c = GetParam();
+    if (!c.discFolder.empty()) disc.renameFolder(c.discFolder);
     if (c.commandIni) disc.putCommandIni(*c.commandIni);
+    if (c.commandIniIsAPipe) disc.putPipe("command.ini");
     for (const std::string& name : c.onPath) disc.putOnPath(name);
     for (const std::string& name : c.onDisc) disc.putStandIn(name);
     disc.putStandIn("velkbook/book.exe");
@@ -154,6 +165,31 @@ INSTANTIATE_TEST_SUITE_P(
                     .commandIni = sampleCommandIni(),
                     .key = "Return",
                     .launches = {{Wanted::onPath, "xdg-open", {"<disc>"}}}},
+        // A backslash in the disc's own folder name is a character of the name.
+        CommandCase{.name = "BackslashInTheDiscFolderName",
+                    .discFolder = "QUORIN\\DISC",
+                    .commandIni = "content\\run.sh a\r\n",
+                    .onDisc = {"content/run.sh"},
+                    .launches = {{Wanted::onDisc, "content/run.sh", {"a"}}}},
+        CommandCase{.name = "BackslashInTheDiscFolderNameOpenedWhole",
+                    .discFolder = "QUORIN\\DISC",
+                    .commandIni = sampleCommandIni(),
+                    .launches = {{Wanted::onPath, "xdg-open", {"<disc>"}}}},
+        // command.ini as publishers save it: Notepad's "Unicode", and the legacy Chinese code page.
+        CommandCase{.name = "Utf16CommandIni",
+                    .commandIni = utf16Notepad(u"内容\\run.sh 光盘\r\n"),
+                    .onDisc = {"内容/run.sh"},
+                    .launches = {{Wanted::onDisc, "内容/run.sh", {"光盘"}}}},
+        CommandCase{.name = "GbkCommandIni",
+                    .commandIni = "\xC4\xDA\xC8\xDD\\run.sh \xB9\xE2\xC5\xCC\r\n",
+                    .onDisc = {"内容/run.sh"},
+                    .launches = {{Wanted::onDisc, "内容/run.sh", {"光盘"}}}},
+        // Neither can freeze the menu: the error comes at once.
+        CommandCase{.name = "CommandIniIsAPipe", .commandIniIsAPipe = true, .outcome = Outcome::errorThenFails},
+        CommandCase{.name = "CommandIniOfAMegabyteOfBlanks",
+                    .commandIni = "content/run.sh" + std::string(1 << 20, ' ') + "x\n",
+                    .onDisc = {"content/run.sh"},
+                    .outcome = Outcome::errorThenFails},
         CommandCase{.name = "MissingCommandIni", .outcome = Outcome::errorThenFails},
         CommandCase{.name = "EmptyCommandIni", .commandIni = "", .outcome = Outcome::errorThenFails}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });

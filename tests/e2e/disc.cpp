@@ -1,5 +1,6 @@
 #include "disc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,6 +64,18 @@ void Disc::putFile(const std::string& relative, const std::string& bytes) {
     const fs::path path = folder_ / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void Disc::putPipe(const std::string& relative) {
+    const fs::path path = folder_ / relative;
+    fs::create_directories(path.parent_path());
+    if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("cannot make a pipe at " + path.string());
+}
+
+void Disc::renameFolder(const std::string& name) {
+    const fs::path renamed = root_ / name;
+    fs::rename(folder_, renamed);
+    folder_ = renamed;
 }
 
 void Disc::writeRecorder(const fs::path& path) const {

@@ -35,6 +35,10 @@ public:
     void putClip(const std::filesystem::path& source);
     void putFile(const std::string& relative, const std::string& bytes);
     void putCommandIni(const std::string& bytes) { putFile("command.ini", bytes); }
+    // A named pipe that nobody writes to: reading it would wait for ever.
+    void putPipe(const std::string& relative);
+    // Gives the disc's folder another name, as another volume label or mount point would.
+    void renameFolder(const std::string& name);
     // A recorder at `relative` inside the disc, such as the catalogue or a content script.
     void putStandIn(const std::string& relative);
     // A recorder named `name` on the program's PATH.

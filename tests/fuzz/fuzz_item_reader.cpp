@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text_decoding.h"
 #include "runtime/text_input.h"
 
 namespace {
@@ -45,6 +46,15 @@ std::vector<rt::ItemResult> readAll(std::string_view input, std::size_t piece) {
     return items;
 }
 
+std::string decodeAll(std::string_view input, std::size_t piece) {
+    PieceSource source(input, piece);
+    rt::Utf16Decoder decoder(source);
+    std::string decoded;
+    char buffer[97];
+    for (std::size_t got; (got = decoder.read(buffer, sizeof buffer)) > 0;) decoded.append(buffer, got);
+    return decoded;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,7 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case rt::ItemResult::Status::nulByte:
             check(input.find('\0') != std::string_view::npos);
             break;
+        case rt::ItemResult::Status::tooLong:
+            check(input.size() > rt::ItemReader::maxItemBytes);
+            break;
     }
+
+    // UTF-16 decodes the same whatever pieces it comes in, and always into valid UTF-8.
+    const std::string decodedWhole = decodeAll(input, input.size() + 1);
+    check(decodedWhole == decodeAll(input, 1));
+    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) check(rt::isValidUtf8(decodedWhole));
+    else check(decodedWhole == input);
 
     // Reading the whole input in one piece and byte by byte gives the same items.
     const std::vector<rt::ItemResult> whole = readAll(input, input.size() + 1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,3 +206,54 @@ TEST(SystemProgramLookup, FileManagerLineNeverFoundInTheCurrentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file system holding only what it is told, which counts and measures what it is asked.
+class CountingLookup final : public rt::ProgramLookup {
+public:
+    explicit CountingLookup(std::string program) : program_(std::move(program)) {}
+    bool isFile(const std::string& path) const override {
+        ++asked;
+        longest = std::max(longest, path.size());
+        return path == program_;
+    }
+    std::optional<std::string> searchPath(const std::string&) const override { return std::nullopt; }
+
+    mutable std::size_t asked = 0;
+    mutable std::size_t longest = 0;
+
+private:
+    std::string program_;
+};
+
+}  // namespace
+
+// A line of the longest length the launch configuration allows, made of many short words or of
+// one long run of blanks, is resolved with lookups no longer than a path can be, so resolving it
+// costs time in proportion to the line, not to its square.
+TEST(ResolveCommandLine, LongLinesCostLookupsOfBoundedLength) {
+    std::string manyWords = "/disc/prog";
+    while (manyWords.size() < 32000) manyWords += " a";
+    const std::string manyBlanks = "/disc/prog" + std::string(32000, ' ') + "x";
+    for (const std::string& line : {manyWords, manyBlanks}) {
+        const CountingLookup lookup("/disc/prog");
+        const rt::ProcessRequest request = rt::resolveCommandLine(line, 1, lookup, "/disc");
+        EXPECT_EQ(request.program, "/disc/prog");
+        EXPECT_LE(lookup.longest, 4096U);
+        EXPECT_LE(lookup.asked, 4096U);
+    }
+}
+
+// The application folder's own name may hold a backslash, which on this system is a character of
+// the name: only the separators the forms add after it become "/".
+TEST(ResolveCommandLine, BackslashInTheApplicationFolderIsPartOfItsName) {
+    const std::string folder = "/media/a\\b disc";
+    const CountingLookup lookup(folder + "/tools/viewer.exe");
+    const rt::ProcessRequest request = rt::resolveCommandLine(folder + "\\tools\\viewer.exe x\\y", 1, lookup, folder);
+    EXPECT_EQ(request.program, folder + "/tools/viewer.exe");
+    EXPECT_EQ(request.arguments, (Arguments{"x\\y"}));
+
+    const rt::ProcessRequest fileManager = rt::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
+    EXPECT_EQ(fileManager.arguments, (Arguments{folder}));
+}

@@ -87,11 +87,23 @@ Outcome readAsTheFormDoes(const fs::path& path) {
 struct ItemCase {
     const char* name;
     std::string contents;
-    std::optional<std::string> item;  // nothing when an error is expected
-    int error = 0;
+    std::optional<std::string> item;  // what the reader finds; nothing when it finds no item
+    int error = 0;                    // the error the file raises
+    // What the file gives when it decodes the bytes the reader found into other text.
+    std::optional<std::string> decoded{};
 };
 
 const std::string oneMegabyte(1 << 20, 'x');
+const std::string longestItem(rt::ItemReader::maxItemBytes, 'x');
+
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
 
 // clang-format off
 const ItemCase itemCases[] = {
@@ -102,13 +114,26 @@ const ItemCase itemCases[] = {
     {"CrLfLineEnd", "book.exe\r\nsecond\r\n", "book.exe"},
     {"LoneCrEndsTheLine", "book.exe\rsecond\r", "book.exe"},
     {"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "book.exe\r\n", "book.exe"},
-    {"IncompleteByteOrderMarkIsData", "\xEF\xBB" "book.exe\n", "\xEF\xBB" "book.exe"},
+    {"IncompleteByteOrderMarkIsData", "\xEF\xBB" "book.exe\n", "\xEF\xBB" "book.exe", 0, "锘book.exe"},
     {"NoFinalLineEnd", "book.exe", "book.exe"},
     {"BlankLinesBeforeTheItemSkipped", "\n \r\n\t\r  book.exe\n", "book.exe"},
     {"UnterminatedQuoteRunsToLineEnd", "\"My Folder\\book.exe\r\nsecond\"\n", "My Folder\\book.exe"},
     {"EmptyQuotedItem", "\"\"\n", ""},
-    {"BytesNotUtf8PassThrough", "Kn\xEDh\xE1\\\x9A" "kola.exe\n", "Kn\xEDh\xE1\\\x9A" "kola.exe"},
-    {"VeryLongLine", oneMegabyte + "\n", oneMegabyte},
+    // Bytes that are not UTF-8 are the legacy code page's (GB18030 unless the build says otherwise),
+    // including a character whose second byte is a backslash.
+    {"LegacyCodePage", "\xB9\xE2\xC5\xCC\\\xCA\xE9.exe\n", "\xB9\xE2\xC5\xCC\\\xCA\xE9.exe", 0, "光盘\\书.exe"},
+    {"LegacyTrailByteIsABackslash", "\x81\\.exe\n", "\x81\\.exe", 0, "乗.exe"},
+    {"Utf8PassesUnchanged", "光盘\\书.exe\n", "光盘\\书.exe"},
+    {"NeitherUtf8NorLegacyText", "book\x80.exe\n", "book\x80.exe", rt::error::invalidArgument},
+    {"Utf16LittleEndian", utf16(u"光盘\\书.exe\r\nsecond\r\n", false), std::nullopt, 0, "光盘\\书.exe"},
+    {"Utf16BigEndianQuoted", utf16(u"\"a, b\" rest\n", true), std::nullopt, 0, "a, b"},
+    {"Utf16SurrogatePairAndLoneSurrogate", utf16(u"\U0001D11E\xD800x\n", false), std::nullopt, 0, "\xF0\x9D\x84\x9E\xEF\xBF\xBDx"},
+    {"Utf16NulCharacterInItem", utf16(u"bo\0ok"s, false), std::nullopt, rt::error::invalidArgument},
+    {"LongestItem", longestItem + "\n", longestItem},
+    {"ItemLongerThanACommandLine", oneMegabyte + "\n", std::nullopt, rt::error::invalidArgument},
+    {"MegabyteOfBlanksBeforeTheItem", std::string(1 << 20, ' ') + "book.exe\n", std::nullopt, rt::error::invalidArgument},
+    {"MegabyteOfBlanksInTheItem", "book" + std::string(1 << 20, ' ') + ".exe\n", std::nullopt, rt::error::invalidArgument},
+    {"MegabyteAfterAQuotedItem", "\"book\"" + oneMegabyte + "\n", "book"},
     {"NulAfterTheItemNotRead", "book.exe\n\0\0"s, "book.exe"},
     {"EmptyFile", "", std::nullopt, rt::error::inputPastEnd},
     {"OnlyBlankLines", "\n  \r\n\t\n\r", std::nullopt, rt::error::inputPastEnd},
@@ -130,7 +155,7 @@ TEST_P(FirstItem, ReadsAsTheFormExpects) {
 
     const Outcome outcome = readAsTheFormDoes(path);
 
-    EXPECT_EQ(outcome.item, c.item);
+    EXPECT_EQ(outcome.item, c.error != 0 ? std::optional<std::string>() : c.decoded ? c.decoded : c.item);
     EXPECT_EQ(outcome.error, c.error) << outcome.errorText;
     if (c.error != 0) {
         EXPECT_NE(outcome.errorText.find(path.string()), std::string::npos) << outcome.errorText;
@@ -138,7 +163,8 @@ TEST_P(FirstItem, ReadsAsTheFormExpects) {
     // The file is closed on the error path as on the normal one.
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 
-    // The reader on its own agrees with the file.
+    // The reader on its own agrees with the file, before any decoding.
+    if (c.decoded && !c.item) return;  // UTF-16, which the reader alone sees as bytes
     const rt::ItemResult pure = rt::readFirstItem(c.contents);
     EXPECT_EQ(pure.status == rt::ItemResult::Status::found, c.item.has_value());
     if (c.item) {
@@ -186,23 +212,55 @@ TEST(TextInputFile, ReadsItemsInTurnUntilClosed) {
     }
 }
 
+// Anything but a regular file is refused at once: a pipe with no writer would keep the menu
+// waiting for ever, and a device may never end.
+TEST(TextInputFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    TempFolder folder;
+    const fs::path fifo = folder.path() / "command.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/zero")}) {
+        auto reading = std::async(std::launch::async, [&] { return readAsTheFormDoes(path); });
+        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Opening the pipe for writing releases a reader stuck in opening it.
+            Descriptor writer(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+            reading.wait();
+            FAIL() << "opening " << path << " waited";
+        }
+        const Outcome outcome = reading.get();
+        EXPECT_EQ(outcome.error, rt::error::pathAccess) << path;
+        EXPECT_EQ(outcome.errorText, "Path/File access error: " + path.string() + " is not a regular file");
+    }
+}
+
+// Reads a pipe the way TextInputFile reads its file, through the same decoder.
+class PipeSource final : public rt::ByteSource {
+public:
+    explicit PipeSource(int fd) : fd_(fd) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const ssize_t got = ::read(fd_, buffer, size);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+
+private:
+    int fd_;
+};
+
 // A pipe shows what a regular file cannot: the reader neither waits for nor takes more than it
 // needs. The writer stays open, so a reader that wanted more would block.
-TEST(TextInputFile, LinesAfterTheFirstItemAreNeverRead) {
+TEST(ItemReader, LinesAfterTheFirstItemAreNeverRead) {
     // The shortest first line, alone in the pipe, and one followed by far more than a read takes.
     for (const std::string& contents : {std::string("x\n"), "first, second\n" + std::string(60000, 'z')}) {
-        TempFolder folder;
-        const fs::path fifo = folder.path() / "command.ini";
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        // Opened for reading and writing, the pipe's open never waits for a partner.
-        Descriptor writer(::open(fifo.c_str(), O_RDWR | O_CLOEXEC));
-        ASSERT_GE(writer.get(), 0);
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        Descriptor readEnd(ends[0]), writer(ends[1]);
+        ::fcntl(writer.get(), F_SETPIPE_SZ, 1 << 17);
         // Both fit the pipe's buffer, so the write cannot block.
         ASSERT_EQ(::write(writer.get(), contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
 
         auto reading = std::async(std::launch::async, [&] {
-            rt::TextInputFile file(fifo.string());
-            return file.readItem();
+            PipeSource source(readEnd.get());
+            rt::Utf16Decoder decoder(source);
+            return rt::ItemReader(decoder).next().text;
         });
         // The bound only keeps a faulty reader from hanging the test: closing the writer ends
         // its wait.
@@ -213,10 +271,10 @@ TEST(TextInputFile, LinesAfterTheFirstItemAreNeverRead) {
         }
         EXPECT_EQ(reading.get(), contents.substr(0, contents.find_first_of(",\n")));
 
-        ::fcntl(writer.get(), F_SETFL, O_NONBLOCK);
+        ::fcntl(readEnd.get(), F_SETFL, O_NONBLOCK);
         std::size_t left = 0;
         char buffer[8192];
-        for (ssize_t got; (got = ::read(writer.get(), buffer, sizeof buffer)) > 0;)
+        for (ssize_t got; (got = ::read(readEnd.get(), buffer, sizeof buffer)) > 0;)
             left += static_cast<std::size_t>(got);
         EXPECT_LE(contents.size() - left, 8192U) << "the reader took more than one small read";
     }

@@ -1,0 +1,149 @@
+#include "runtime/text_decoding.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+// Enough code units for one read of the item reader, which asks in chunks of this order.
+constexpr std::size_t rawChunk = 4096;
+
+bool isHighSurrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        char32_t c;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool Utf16Decoder::fill(std::size_t count) {
+    while (raw_.size() < count && !ended_) {
+        const std::size_t before = raw_.size();
+        raw_.resize(before + rawChunk);
+        const std::size_t got = source_.read(raw_.data() + before, rawChunk);
+        raw_.resize(before + got);
+        if (got == 0) ended_ = true;
+    }
+    return raw_.size() >= count;
+}
+
+std::uint16_t Utf16Decoder::unitAt(std::size_t offset) const {
+    const auto first = static_cast<unsigned char>(raw_[offset]);
+    const auto second = static_cast<unsigned char>(raw_[offset + 1]);
+    return mode_ == Mode::littleEndian ? static_cast<std::uint16_t>(first | second << 8)
+                                       : static_cast<std::uint16_t>(first << 8 | second);
+}
+
+void Utf16Decoder::decodeWaiting() {
+    std::size_t offset = 0;
+    while (raw_.size() - offset >= 2) {
+        const std::uint16_t unit = unitAt(offset);
+        if (isHighSurrogate(unit)) {
+            // The pair may be split across reads; wait for its second half unless the input ended.
+            if (raw_.size() - offset < 4) {
+                if (!ended_) break;
+                appendUtf8(decoded_, replacementCharacter);
+                offset += 2;
+                continue;
+            }
+            const std::uint16_t low = unitAt(offset + 2);
+            if (isLowSurrogate(low)) {
+                appendUtf8(decoded_, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                offset += 4;
+                continue;
+            }
+            appendUtf8(decoded_, replacementCharacter);
+        } else {
+            appendUtf8(decoded_, isLowSurrogate(unit) ? replacementCharacter : unit);
+        }
+        offset += 2;
+    }
+    raw_.erase(0, offset);
+}
+
+std::size_t Utf16Decoder::read(char* buffer, std::size_t size) {
+    if (mode_ == Mode::undecided) {
+        // Each byte is asked for only once the one before may begin a mark, as the item reader
+        // does, so a one-byte line in a pipe is never waited on for a second byte.
+        const bool maybeMark = fill(1) && (raw_[0] == '\xFF' || raw_[0] == '\xFE') && fill(2);
+        if (maybeMark && raw_[0] == '\xFF' && raw_[1] == '\xFE') {
+            mode_ = Mode::littleEndian;
+        } else if (maybeMark && raw_[0] == '\xFE' && raw_[1] == '\xFF') {
+            mode_ = Mode::bigEndian;
+        } else {
+            mode_ = Mode::passThrough;
+        }
+        if (mode_ != Mode::passThrough) raw_.erase(0, 2);
+    }
+    if (mode_ == Mode::passThrough) {
+        if (raw_.empty()) return source_.read(buffer, size);
+        const std::size_t n = std::min(size, raw_.size());
+        std::copy_n(raw_.data(), n, buffer);
+        raw_.erase(0, n);
+        return n;
+    }
+    while (handedOut_ == decoded_.size()) {
+        decoded_.clear();
+        handedOut_ = 0;
+        if (ended_ && raw_.size() < 2) return 0;
+        fill(raw_.size() + 2);
+        decodeWaiting();
+    }
+    const std::size_t n = std::min(size, decoded_.size() - handedOut_);
+    std::copy_n(decoded_.data() + handedOut_, n, buffer);
+    handedOut_ += n;
+    return n;
+}
+
+}  // namespace rt

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/byte_source.h"
+
+namespace rt {
+
+// Passes its source's bytes on unchanged, unless they begin with a UTF-16 byte order mark
+// (FF FE little-endian, FE FF big-endian): then the mark is dropped and the rest is given as
+// UTF-8. A lone surrogate becomes U+FFFD and a NUL character stays a NUL byte, so the item reader
+// still sees and refuses it. An odd byte at the very end is dropped.
+class Utf16Decoder final : public ByteSource {
+public:
+    explicit Utf16Decoder(ByteSource& source) : source_(source) {}
+    std::size_t read(char* buffer, std::size_t size) override;
+
+private:
+    enum class Mode { undecided, passThrough, littleEndian, bigEndian };
+
+    // Reads from the source until `count` bytes wait in `raw_`, or it ends.
+    bool fill(std::size_t count);
+    // Turns the code units waiting in `raw_` into UTF-8 in `decoded_`.
+    void decodeWaiting();
+    std::uint16_t unitAt(std::size_t offset) const;
+
+    ByteSource& source_;
+    Mode mode_ = Mode::undecided;
+    std::string raw_;      // bytes from the source not yet passed on or decoded
+    std::string decoded_;  // UTF-8 not yet handed out
+    std::size_t handedOut_ = 0;
+    bool ended_ = false;
+};
+
+bool isValidUtf8(std::string_view text);
+
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace rt
