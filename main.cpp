@@ -3,10 +3,12 @@
 
 #include "runtime/application.h"
 #include "runtime/media/playback.h"
+#include "runtime/posix/standard_streams.h"
 #include "runtime/sdl/sdl_backend.h"
 #include "startup/form2.h"
 
 int main() {
+    rt::posix::reopenClosedStandardStreams();
     rt::media::silenceDecoderMessages();
     try {
         rt::sdl::SdlBackend backend;

@@ -30,8 +30,14 @@ void Application::dispatch(const BackendEvent& event) {
         guarded([&] {
             switch (event.kind) {
             case Kind::mouseMove: form->pointerMoved(event.position); break;
-            case Kind::mouseDown: form->pointerPressed(event.button, event.position); break;
-            case Kind::mouseUp: form->pointerReleased(event.button, event.position, event.clicks); break;
+            // A hidden window is not there for the reader to press on: what reaches it then was
+            // meant for whatever was on the screen.
+            case Kind::mouseDown:
+                if (form->Visible()) form->pointerPressed(event.button, event.position);
+                break;
+            case Kind::mouseUp:
+                if (form->Visible()) form->pointerReleased(event.button, event.position, event.clicks);
+                break;
             case Kind::keyUp:
                 if (form->Visible() && form->KeyUp) form->KeyUp();
                 break;

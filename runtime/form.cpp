@@ -39,6 +39,8 @@ void Form::place() { app_.backend().moveWindow(window_, {twipsToPixel(left_), tw
 void Form::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    // A press made before the window was hidden or shown is no half of a click on it now.
+    pressed_ = nullptr;
     app_.backend().setVisible(window_, visible);
     // A window that appears is drawn whole; what it showed before it was hidden is gone.
     if (visible) invalidate({0, 0, contents_.width, contents_.height});

@@ -3,13 +3,13 @@
 # Installs only what is missing, so a second run costs a second.
 #   tools/install-deps.sh [run|test]
 set -euo pipefail
-want=(build-essential cmake ninja-build pkg-config
+want=(build-essential cmake ninja-build pkg-config libx11-dev
       libsdl2-dev libsdl2-image-dev
       libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
       xvfb ffmpeg xdg-utils)
 if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-         xdotool x11-utils libx11-dev libxtst-dev
+         xdotool x11-utils libxtst-dev
          clang libclang-rt-14-dev)
 fi
 missing=()

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "runtime/posix/process_launcher.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
+#include "runtime/sdl/x11_presenter.h"
 
 namespace rt::sdl {
 
@@ -39,6 +43,22 @@ bool releasedInActiveWindow(Uint32 windowID) {
     return focus && SDL_GetWindowID(focus) == windowID;
 }
 
+// SDL falls back to drawing into memory when it cannot reach a window system, and the program
+// would then play and wait unseen for ever: only these may carry the program's windows.
+bool isWindowSystem(const char* driver) {
+    const std::string_view name = driver ? driver : "";
+    return name == "x11" || name == "wayland";
+}
+
+// Says before any window is shown when the screen cannot show our pictures: a hidden probe
+// window has the visual every window of ours will have.
+void requireUsableScreen() {
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> probe(
+        SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS), SDL_DestroyWindow);
+    if (!probe) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+    if (std::optional<std::string> why = X11Presenter::unsupportedScreen(probe.get())) throw std::runtime_error(*why);
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() {
@@ -50,8 +70,22 @@ SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+        throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() +
+                                 " (the menu needs an X11 or Wayland desktop; is DISPLAY set?)");
+    }
+    if (!isWindowSystem(SDL_GetCurrentVideoDriver())) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+        SDL_Quit();
+        throw std::runtime_error("cannot open the display: SDL's \"" + driver +
+                                 "\" video driver is no window system (the menu needs an X11 or Wayland desktop)");
+    }
+    try {
+        requireUsableScreen();
+    } catch (...) {
+        SDL_Quit();
+        throw;
     }
     wakeEventType_ = SDL_RegisterEvents(1);
 }
@@ -76,6 +110,7 @@ WindowHandle SdlBackend::createWindow(PixelSize size, const std::string& title) 
 }
 
 void SdlBackend::destroyWindow(WindowHandle handle) {
+    presenters_.erase(handle);
     if (SDL_Window* window = windowOf(handle)) SDL_DestroyWindow(window);
     windows_.erase(handle);
 }
@@ -100,6 +135,12 @@ void SdlBackend::setVisible(WindowHandle handle, bool visible) {
     if (visible) {
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
+        // Whatever was pressed or released before the window was on the screen was meant for
+        // what the reader saw then, not for this window: a click on the intro never acts on the
+        // menu that takes its place.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+        SDL_FlushEvent(SDL_KEYUP);
     } else {
         SDL_HideWindow(window);
     }
@@ -108,7 +149,13 @@ void SdlBackend::setVisible(WindowHandle handle, bool visible) {
 void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<const PixelRect> dirty) {
     SDL_Window* window = windowOf(handle);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!surface) return;
+    if (!surface) {
+        // A visual SDL has no surface for, such as 30 bits a pixel: drawn through Xlib instead.
+        auto& presenter = presenters_[handle];
+        if (!presenter) presenter = X11Presenter::forWindow(window);
+        if (presenter) presenter->present(contents, dirty);
+        return;
+    }
     std::vector<SDL_Rect> rects;
     rects.reserve(dirty.size());
     for (const PixelRect& area : dirty) {

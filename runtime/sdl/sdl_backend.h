@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/backend.h"
+#include "runtime/sdl/x11_presenter.h"
 
 struct SDL_Window;
 
@@ -40,6 +41,7 @@ private:
 
     std::uint32_t wakeEventType_ = 0;
     std::map<WindowHandle, SDL_Window*> windows_;
+    std::map<WindowHandle, std::unique_ptr<X11Presenter>> presenters_;
     SteadyClock clock_;
 };
 

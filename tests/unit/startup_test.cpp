@@ -192,3 +192,24 @@ TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press that reached the menu while it was still hidden, with the release after the hand-over:
+// the reader clicked on the intro, and the menu that took its place must not take that for a
+// click on its first button.
+TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
+    test::StartedProgram program;
+    const rt::PixelPoint onA{398, 362};
+    using Kind = rt::BackendEvent::Kind;
+    program.backend.push({.kind = Kind::mouseDown, .window = program.menu().hWnd(), .position = onA});
+    test::pump(program.app, program.backend);
+    program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
+    ASSERT_TRUE(program.menu().Visible());
+    program.backend.push({.kind = Kind::mouseUp, .window = program.menu().hWnd(), .position = onA});
+    test::pump(program.app, program.backend);
+    EXPECT_TRUE(program.backend.startedProcesses.empty());
+    EXPECT_FALSE(program.app.ended());
+}
+
+}  // namespace
