@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "runtime/box_text_renderer.h"
 #include "runtime/command_line.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
 
-Application::Application(Backend& backend) : backend_(backend), playbackFactory_(decodingPlaybackFactory(backend)) {}
+Application::Application(Backend& backend)
+    : backend_(backend),
+      playbackFactory_(decodingPlaybackFactory(backend)),
+      textRenderer_(std::make_unique<BoxTextRenderer>()) {}
 
 Application::~Application() {
     // The forms close their windows and stop their players while the backend still exists.
@@ -21,6 +25,10 @@ void Application::runLoop() {
 void Application::dispatch(const BackendEvent& event) {
     using Kind = BackendEvent::Kind;
     if (ended_) return;
+    if (errorBox_) {
+        dispatchToErrorBox(event);
+        return;
+    }
     if (event.kind == Kind::wake) {
         runPosted();
     } else if (event.kind == Kind::quit) {
@@ -52,6 +60,28 @@ void Application::dispatch(const BackendEvent& event) {
     flushForms();
 }
 
+void Application::dispatchToErrorBox(const BackendEvent& event) {
+    using Kind = BackendEvent::Kind;
+    if (event.kind == Kind::quit) {
+        // The session is ending under the box; the error still decides the exit status.
+        finish(1);
+    } else if (event.window == errorBox_->window()) {
+        if (errorBox_->handle(event)) {
+            errorBox_.reset();
+            finish(1);
+        }
+    } else if (Form* form = formOf(event.window)) {
+        // The forms keep their windows painted behind the box but get no input. A press on one of
+        // them brings the box back in front, where the window system may have lowered it.
+        if (event.kind == Kind::exposed) {
+            form->invalidate({0, 0, form->contents().width, form->contents().height});
+            flushForms();
+        } else if (event.kind == Kind::mouseDown) {
+            errorBox_->raise();
+        }
+    }
+}
+
 void Application::runPosted() {
     for (;;) {
         std::function<void()> task;
@@ -62,7 +92,7 @@ void Application::runPosted() {
             posted_.pop_front();
         }
         guarded(task);
-        if (ended_) return;
+        if (ended_ || errorBox_) return;
     }
 }
 
@@ -135,8 +165,17 @@ void Application::reportError(std::exception_ptr error) {
         text = e.what();
     } catch (...) {
     }
-    backend_.showError("discmenu", "Run-time error '" + std::to_string(number) + "':\n\n" + text);
-    finish(1);
+    const std::string title = "discmenu";
+    const std::string message = "Run-time error '" + std::to_string(number) + "':\n\n" + text;
+    // The error is written out whether or not a box shows it, so it is never lost.
+    backend_.logError(title, message);
+    if (errorBox_) return;  // one box at a time; a later error is only logged
+    try {
+        errorBox_ = std::make_unique<ErrorBox>(backend_, *textRenderer_, title, message);
+    } catch (...) {
+        // No window to show it in: the error output holds it, and the program ends now.
+        finish(1);
+    }
 }
 
 }  // namespace rt

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/error_box.h"
 #include "runtime/form.h"
 #include "runtime/playback_factory.h"
+#include "runtime/text_renderer.h"
 
 namespace rt {
 
 // The forms runtime: creates forms on first use, dispatches the backend's events to them one at a
 // time on one thread, and provides the services the forms call. Every handler runs inside one error
-// boundary: an error raised in it is shown in the error box and ends the program.
+// boundary: an error raised in it is shown in the error box, which is modal: while it is up no
+// form gets an event and no posted task runs, and once the reader dismisses it the program ends.
 class Application {
 public:
     explicit Application(Backend& backend);
@@ -83,6 +86,11 @@ public:
     const PlaybackFactory& playbackFactory() const { return playbackFactory_; }
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
+    // How the error box sets its text; a renderer that needs no font until main picks the desktop's.
+    void setTextRenderer(std::unique_ptr<TextRenderer> renderer) { textRenderer_ = std::move(renderer); }
+    // The error box while it is up, otherwise null.
+    const ErrorBox* errorBox() const { return errorBox_.get(); }
+
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
 
@@ -106,6 +114,7 @@ private:
         }
     }
     void reportError(std::exception_ptr error);
+    void dispatchToErrorBox(const BackendEvent& event);
     void finish(int status);
     void runPosted();
     void flushForms();
@@ -118,6 +127,9 @@ private:
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
     PlaybackFactory playbackFactory_;
+    // Declared before the box, which draws with it until it goes.
+    std::unique_ptr<TextRenderer> textRenderer_;
+    std::unique_ptr<ErrorBox> errorBox_;
     bool ended_ = false;
     int exitStatus_ = 0;
 };

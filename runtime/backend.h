@@ -20,12 +20,16 @@ using WindowHandle = std::uint32_t;  // 0 means no window
 
 enum class MouseButton { left, middle, right, other };
 
+// The keys the runtime tells apart; the backend translates its platform's key codes into these.
+enum class Key { other, enter, keypadEnter, space, escape };
+
 struct BackendEvent {
     enum class Kind {
         mouseMove,       // pointer moved over a window (position in window pixels)
         mouseDown,       // pointer button pressed
         mouseUp,         // pointer button released
         keyUp,           // key released while the window was active
+        pointerLeft,     // the pointer left the window
         exposed,         // the window system lost the window's contents: present it whole again
         closeRequested,  // the window system asked a window to close
         wake,            // a worker thread called wake(): the runtime has posted work to run
@@ -37,7 +41,7 @@ struct BackendEvent {
     MouseButton button = MouseButton::left;
     // For a press or release: 1 for a single click, 2 for the second click of a double-click, and on.
     int clicks = 1;
-    int key = 0;
+    Key key = Key::other;
 };
 
 // Sound output for the media player. queue() hands over interleaved signed 16-bit samples;
@@ -82,7 +86,9 @@ public:
 
     virtual PixelSize screenSize() = 0;
     virtual std::string programFolder() = 0;
-    virtual void showError(const std::string& title, const std::string& text) = 0;
+    // Writes an error to the program's diagnostic output, where it stays after the program has
+    // ended and where it is read when no window can show it.
+    virtual void logError(const std::string& title, const std::string& text) = 0;
 
     // Hands an address to the desktop's opener; the result is not reported.
     virtual void openAddress(const std::string& address) = 0;

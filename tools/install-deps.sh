@@ -6,7 +6,12 @@ set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config libx11-dev
       libsdl2-dev libsdl2-image-dev
       libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
+      libfontconfig-dev libfreetype-dev
       xvfb ffmpeg xdg-utils)
+# The error box sets its text in the desktop's own fonts. A fresh Debian has none, so these bring
+# a face for Latin text and a compact one for Chinese (WenQuanYi Micro Hei: a fifth of the size of
+# the other CJK faces Debian packages).
+want+=(fonts-dejavu-core fonts-wqy-microhei)
 if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev

@@ -54,7 +54,7 @@ void HeadlessBackend::click(WindowHandle window, PixelPoint at, MouseButton butt
     push({.kind = BackendEvent::Kind::mouseUp, .window = window, .position = at, .button = button});
 }
 
-void HeadlessBackend::releaseKey(WindowHandle window, int key) {
+void HeadlessBackend::releaseKey(WindowHandle window, Key key) {
     push({.kind = BackendEvent::Kind::keyUp, .window = window, .key = key});
 }
 
@@ -132,7 +132,7 @@ void HeadlessBackend::wake() {
     eventArrived_.notify_one();
 }
 
-void HeadlessBackend::showError(const std::string&, const std::string& text) { errors.push_back(text); }
+void HeadlessBackend::logError(const std::string&, const std::string& text) { errors.push_back(text); }
 
 long HeadlessBackend::startProcess(const ProcessRequest& request) {
     if (onStartProcess) return onStartProcess(request);

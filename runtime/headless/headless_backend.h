@@ -71,7 +71,7 @@ public:
     void push(BackendEvent event);
     void moveMouse(WindowHandle window, PixelPoint at);
     void click(WindowHandle window, PixelPoint at, MouseButton button = MouseButton::left);
-    void releaseKey(WindowHandle window, int key = 'a');
+    void releaseKey(WindowHandle window, Key key = Key::other);
 
     // True when no injected event and no wake-up is waiting.
     bool idle();
@@ -80,6 +80,7 @@ public:
     const Window& window(WindowHandle handle) const { return windows_.at(handle); }
     std::vector<WindowHandle> windowHandles() const;
     std::optional<WindowHandle> windowTitled(const std::string& title) const;
+    // The messages of the errors written to the error output.
     std::vector<std::string> errors;
     std::vector<ProcessRequest> startedProcesses;
     std::vector<std::string> openedAddresses;
@@ -100,7 +101,7 @@ public:
     void wake() override;
     PixelSize screenSize() override { return screen; }
     std::string programFolder() override { return folder; }
-    void showError(const std::string& title, const std::string& text) override;
+    void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address) override { openedAddresses.push_back(address); }
     long startProcess(const ProcessRequest& request) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;

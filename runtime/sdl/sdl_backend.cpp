@@ -26,6 +26,16 @@ MouseButton buttonOf(Uint8 sdlButton) {
     }
 }
 
+Key keyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_RETURN: return Key::enter;
+    case SDLK_KP_ENTER: return Key::keypadEnter;
+    case SDLK_SPACE: return Key::space;
+    case SDLK_ESCAPE: return Key::escape;
+    default: return Key::other;
+    }
+}
+
 // When the pointer leaves a window, SDL reports one last movement with the position pulled back
 // onto the window's edge, and the leaving right after it. No pointer was ever there: a quick flick
 // out of the window would otherwise seem to cross whatever lies along the edge.
@@ -200,12 +210,13 @@ BackendEvent SdlBackend::waitEvent() {
                     .clicks = event.button.clicks};
         case SDL_KEYUP:
             if (!releasedInActiveWindow(event.key.windowID)) break;
-            return {.kind = Kind::keyUp, .window = event.key.windowID, .key = event.key.keysym.sym};
+            return {.kind = Kind::keyUp, .window = event.key.windowID, .key = keyOf(event.key.keysym.sym)};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 return {.kind = Kind::exposed, .window = event.window.windowID};
             }
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {.kind = Kind::closeRequested, .window = event.window.windowID};
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) return {.kind = Kind::pointerLeft, .window = event.window.windowID};
             break;
         case SDL_QUIT: return {.kind = Kind::quit};
         default:
@@ -235,10 +246,8 @@ std::string SdlBackend::programFolder() {
     return folder;
 }
 
-void SdlBackend::showError(const std::string& title, const std::string& text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    }
+void SdlBackend::logError(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
 void SdlBackend::openAddress(const std::string& address) { posix::openAddressDetached(address); }

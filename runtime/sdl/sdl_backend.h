@@ -30,7 +30,7 @@ public:
     void wake() override;
     PixelSize screenSize() override;
     std::string programFolder() override;
-    void showError(const std::string& title, const std::string& text) override;
+    void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address) override;
     long startProcess(const ProcessRequest& request) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;

@@ -110,7 +110,9 @@ TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
         ASSERT_TRUE(box) << "no error box titled " << errorTitle;
         EXPECT_TRUE(program->running()) << "the program did not wait for the reader to read the error: "
                                         << describeStatus(program->waitExit(0ms));
-        hand->pressKeyIn(*box, "Return");
+        // A window manager gives a window that comes up the keyboard; the bare server does not.
+        hand->focus(*box);
+        hand->pressKey("Return");
         const std::optional<int> status = program->waitExit(10s);
         EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
         break;

@@ -58,6 +58,12 @@ Disc::~Disc() {
     fs::remove_all(root_, ignored);
 }
 
+void Disc::rename(const std::string& folderName) {
+    const fs::path renamed = root_ / folderName;
+    fs::rename(folder_, renamed);
+    folder_ = renamed;
+}
+
 void Disc::putClip(const fs::path& source) { fs::copy_file(source, folder_ / "velk.avi", fs::copy_options::overwrite_existing); }
 
 void Disc::putFile(const std::string& relative, const std::string& bytes) {

@@ -31,6 +31,8 @@ public:
     Disc& operator=(const Disc&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
+    // Renames the disc's folder, as another disc's volume label would name it.
+    void rename(const std::string& folderName);
 
     void putClip(const std::filesystem::path& source);
     void putFile(const std::string& relative, const std::string& bytes);

@@ -7,14 +7,15 @@
 
 namespace e2e {
 
-PrivateXvfb::PrivateXvfb(int width, int height) {
+PrivateXvfb::PrivateXvfb(int width, int height, const std::vector<std::string>& options) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> argv{
+        E2E_XVFB, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), options.begin(), options.end());
     try {
-        server_ = std::make_unique<Process>(LaunchOptions{
-            .argv = {E2E_XVFB, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-            .passFd = pipeFds[1]});
+        server_ = std::make_unique<Process>(LaunchOptions{.argv = argv, .passFd = pipeFds[1]});
     } catch (...) {
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -11,7 +12,9 @@ namespace e2e {
 // so it never takes one that is in use.
 class PrivateXvfb {
 public:
-    PrivateXvfb(int width, int height);  // throws std::runtime_error when it does not come up
+    // `options` go to Xvfb as they are, e.g. {"-fp", "built-ins"} for a server without core fonts.
+    // Throws std::runtime_error when it does not come up.
+    PrivateXvfb(int width, int height, const std::vector<std::string>& options = {});
     const std::string& name() const { return name_; }
 
 private:

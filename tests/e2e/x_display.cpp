@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <bit>
 #include <memory>
@@ -183,6 +184,20 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+void XDisplay::focus(WindowId window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+void XDisplay::pressKey(const std::string& keysymName) {
+    const KeySym keysym = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+    if (code == 0) throw std::runtime_error("no key for " + keysymName);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
 }
 
 }  // namespace e2e

@@ -46,6 +46,11 @@ public:
     std::optional<Image> capture(WindowId window);
     std::optional<Image> capture(WindowId window, const Rect& area);
     Point pointer();
+    // Input on this display without xdotool, which only reaches $DISPLAY: gives a window the
+    // keyboard focus as a window manager would, and presses and releases a key (an X keysym name
+    // such as "Return") through XTest.
+    void focus(WindowId window);
+    void pressKey(const std::string& keysymName);
 
 private:
     std::optional<std::string> textProperty(WindowId window, const char* name, const char* type);

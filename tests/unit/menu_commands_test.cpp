@@ -53,7 +53,7 @@ struct Menu {
         backend.click(form->hWnd(), at);
         test::pump(app, backend);
     }
-    void releaseKey(int key) {
+    void releaseKey(rt::Key key) {
         backend.releaseKey(form->hWnd(), key);
         test::pump(app, backend);
     }
@@ -126,11 +126,12 @@ TEST_P(DomainFailureTest, ShowsTheErrorBoxStartsNothingAndEndsWithFailure) {
     DiscFolder disc;
     if (GetParam().commandIni) disc.write("command.ini", *GetParam().commandIni);
     Menu menu(disc);
-    menu.releaseKey('x');
+    menu.releaseKey(rt::Key::other);
     ASSERT_EQ(menu.backend.errors.size(), 1u);
     EXPECT_TRUE(menu.backend.errors[0].starts_with(GetParam().errorStart)) << menu.backend.errors[0];
     EXPECT_NE(menu.backend.errors[0].find(GetParam().names), std::string::npos) << menu.backend.errors[0];
     EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_NE(menu.app.exitStatus(), 0);
 }
@@ -145,13 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuCommands, AnyKeyReleaseStartsTheMainContent) {
-    for (int key : std::vector<int>{'a', 13, 27, 0x40000052 /* an arrow key */}) {
+    for (rt::Key key : {rt::Key::other, rt::Key::enter, rt::Key::keypadEnter, rt::Key::space, rt::Key::escape}) {
         DiscFolder disc;
         disc.write("command.ini", "run.sh\n");
         disc.write("run.sh", "#!/bin/sh\n", true);
         Menu menu(disc);
         menu.releaseKey(key);
-        ASSERT_EQ(menu.backend.startedProcesses.size(), 1u) << key;
+        ASSERT_EQ(menu.backend.startedProcesses.size(), 1u) << static_cast<int>(key);
         EXPECT_TRUE(menu.app.ended());
     }
 }
@@ -192,6 +193,7 @@ TEST(MenuCommands, MissingCatalogueIsAnError) {
     menu.click(onB);
     ASSERT_EQ(menu.backend.errors.size(), 1u);
     EXPECT_NE(menu.backend.errors[0].find("velkbook/book.exe"), std::string::npos);
+    test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_EQ(menu.app.exitStatus(), 1);
 }
 

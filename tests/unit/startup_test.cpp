@@ -156,15 +156,21 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
     FailingForm::onLoad = GetParam().handler;
     FailingForm::statementsAfter = 0;
     app.start<FailingForm>();
-    EXPECT_TRUE(app.ended());
-    EXPECT_EQ(app.exitStatus(), GetParam().exitStatus);
     EXPECT_EQ(FailingForm::statementsAfter, 0) << "nothing after the error or End runs";
     if (GetParam().errorBox.empty()) {
         EXPECT_TRUE(backend.errors.empty());
+        EXPECT_EQ(app.errorBox(), nullptr);
     } else {
         ASSERT_EQ(backend.errors.size(), 1u);
         EXPECT_EQ(backend.errors[0], GetParam().errorBox);
+        ASSERT_NE(app.errorBox(), nullptr);
+        EXPECT_EQ(app.errorBox()->title(), "discmenu");
+        EXPECT_EQ(app.errorBox()->message(), GetParam().errorBox);
+        EXPECT_FALSE(app.ended()) << "the program waits for the reader to dismiss the error box";
+        test::dismissErrorBox(app, backend);
     }
+    EXPECT_TRUE(app.ended());
+    EXPECT_EQ(app.exitStatus(), GetParam().exitStatus);
     // No further handler runs once the program has ended.
     backend.releaseKey(app.form<FailingForm>().hWnd());
     test::pump(app, backend);
@@ -186,6 +192,8 @@ TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
     program.app.post([] { throw rt::RuntimeError(5, "bad call"); });
     program.app.post([] { ADD_FAILURE() << "a task after the error must not run"; });
     test::pump(program.app, program.backend);
+    EXPECT_EQ(program.backend.errors.size(), 1u);
+    test::dismissErrorBox(program.app, program.backend);
     EXPECT_TRUE(program.app.ended());
     EXPECT_EQ(program.app.exitStatus(), 1);
     EXPECT_EQ(program.backend.errors.size(), 1u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,6 +17,13 @@ namespace test {
 // Hands the application every event waiting in the headless backend, and what those events post.
 inline void pump(rt::Application& app, rt::headless::HeadlessBackend& backend) {
     while (!backend.idle() && !app.ended()) app.dispatch(backend.waitEvent());
+}
+
+// Answers the error box the way a reader does, with Enter, and hands the application what follows.
+inline void dismissErrorBox(rt::Application& app, rt::headless::HeadlessBackend& backend) {
+    ASSERT_NE(app.errorBox(), nullptr) << "no error box is up";
+    backend.releaseKey(app.errorBox()->window(), rt::Key::enter);
+    pump(app, backend);
 }
 
 // Runs the event loop until `done` holds or `limit` passes; returns whether it held.

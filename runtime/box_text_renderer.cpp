@@ -1,0 +1,29 @@
+#include "runtime/box_text_renderer.h"
+
+#include "runtime/canvas.h"
+#include "runtime/utf8.h"
+
+namespace rt {
+
+namespace {
+bool isBlank(char32_t character) { return character == U' ' || character == U'\t'; }
+}  // namespace
+
+int BoxTextRenderer::advance(char32_t) const { return cellWidth_; }
+
+void BoxTextRenderer::draw(Image& target, std::string_view utf8, PixelPoint topLeft, std::uint32_t colour,
+                           const PixelRect& clip) const {
+    int x = topLeft.x;
+    for (const CodePoint& character : decodeUtf8(utf8)) {
+        if (!isBlank(character.value)) {
+            const PixelRect box{x + 1, topLeft.y + 2, cellWidth_ - 2, cellHeight_ - 4};
+            fillRect(target, {box.x, box.y, box.width, 1}, colour, clip);
+            fillRect(target, {box.x, box.y + box.height - 1, box.width, 1}, colour, clip);
+            fillRect(target, {box.x, box.y, 1, box.height}, colour, clip);
+            fillRect(target, {box.x + box.width - 1, box.y, 1, box.height}, colour, clip);
+        }
+        x += advance(character.value);
+    }
+}
+
+}  // namespace rt
