@@ -143,14 +143,15 @@ void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
 void SdlBackend::setVisible(WindowHandle handle, bool visible) {
     SDL_Window* window = windowOf(handle);
     if (visible) {
-        SDL_ShowWindow(window);
-        SDL_RaiseWindow(window);
         // Whatever was pressed or released before the window was on the screen was meant for
         // what the reader saw then, not for this window: a click on the intro never acts on the
-        // menu that takes its place.
+        // menu that takes its place. What is queued now is dropped before the window is asked
+        // for, so nothing the reader does once it is there can be lost.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
         SDL_FlushEvent(SDL_KEYUP);
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
     } else {
         SDL_HideWindow(window);
     }

@@ -70,7 +70,7 @@ protected:
 
 TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
     const CommandCase& c = GetParam();
-    if (!c.discFolder.empty()) disc.renameFolder(c.discFolder);
+    if (!c.discFolder.empty()) disc.rename(c.discFolder);
     if (c.commandIni) disc.putCommandIni(*c.commandIni);
     if (c.commandIniIsAPipe) disc.putPipe("command.ini");
     for (const std::string& name : c.onPath) disc.putOnPath(name);

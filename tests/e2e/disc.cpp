@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -78,12 +79,6 @@ void Disc::putPipe(const std::string& relative) {
     if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("cannot make a pipe at " + path.string());
 }
 
-void Disc::renameFolder(const std::string& name) {
-    const fs::path renamed = root_ / name;
-    fs::rename(folder_, renamed);
-    folder_ = renamed;
-}
-
 void Disc::writeRecorder(const fs::path& path) const {
     fs::create_directories(path.parent_path());
     // One printf writes the whole record at once, so two launches close together cannot
@@ -116,17 +111,23 @@ std::vector<Launch> Disc::launches() const {
     return launches;
 }
 
-std::unique_ptr<Process> Disc::start(const std::string& display) const {
+std::unique_ptr<Process> Disc::start(const std::string& display) const { return start(StartOptions{.display = display}); }
+
+std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     const char* path = std::getenv("PATH");
-    std::map<std::string, std::string> changes{
-        {"PATH", recorders_.string() + ":" + (path ? path : "/usr/bin:/bin")},
-        {"E2E_LAUNCH_RECORD", record_.string()},
-    };
-    if (!display.empty()) changes["DISPLAY"] = display;
+    std::map<std::string, std::string> changes = options.env;
+    changes["PATH"] = recorders_.string() + ":" + (path ? path : "/usr/bin:/bin");
+    changes["E2E_LAUNCH_RECORD"] = record_.string();
+    if (!options.display.empty()) changes["DISPLAY"] = options.display;
+    std::vector<std::string> env = environmentWith(changes);
+    std::erase_if(env, [&](const std::string& entry) {
+        return std::ranges::find(options.unset, entry.substr(0, entry.find('='))) != options.unset.end();
+    });
     return std::make_unique<Process>(LaunchOptions{.argv = {(folder_ / "discmenu").string()},
-                                                   .env = environmentWith(changes),
+                                                   .env = env,
                                                    .workingFolder = root_.string(),
-                                                   .outputPath = output_.string()});
+                                                   .outputPath = output_.string(),
+                                                   .closedStreams = options.closedStreams});
 }
 
 std::string Disc::programOutput() const { return readAll(output_); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,6 @@ public:
     void putCommandIni(const std::string& bytes) { putFile("command.ini", bytes); }
     // A named pipe that nobody writes to: reading it would wait for ever.
     void putPipe(const std::string& relative);
-    // Gives the disc's folder another name, as another volume label or mount point would.
-    void renameFolder(const std::string& name);
     // A recorder at `relative` inside the disc, such as the catalogue or a content script.
     void putStandIn(const std::string& relative);
     // A recorder named `name` on the program's PATH.
@@ -54,6 +53,13 @@ public:
     // Starts the disc's program with no arguments from a folder other than the disc's, so it
     // can only find its files through its own location.
     std::unique_ptr<Process> start(const std::string& display = {}) const;
+    struct StartOptions {
+        std::string display{};                     // empty: this process's own
+        std::map<std::string, std::string> env{};  // set for the program
+        std::vector<std::string> unset{};          // taken out of its environment
+        std::vector<int> closedStreams{};          // standard descriptors it starts with closed
+    };
+    std::unique_ptr<Process> start(const StartOptions& options) const;
     std::string programOutput() const;
 
 private:

@@ -32,6 +32,24 @@ TEST_F(HandOverTest, MenuTakesTheIntrosPlaceWhenTheClipEnds) {
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
 }
 
+// The reader clicks on the intro where the menu's first button will be, pressing before the menu
+// appears and letting go after: that was meant for the intro, and starts nothing on the menu.
+TEST_F(HandOverTest, ClickBegunOnTheIntroStartsNothingOnTheMenu) {
+    disc.putClip(clip({2, 640, 360}));
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> intro = waitForViewable(introTitle);
+    ASSERT_TRUE(intro) << "the intro never appeared";
+    const Point onFirstButton = layout::buttons.at(0).rect.centre();
+    hand->moveAlong({{onScreen(*intro, onFirstButton)}});
+    hand->press(1);
+    const std::optional<WindowId> menu = waitForViewable(menuTitle);
+    hand->release(1);
+    ASSERT_TRUE(menu) << "the menu never appeared";
+    EXPECT_TRUE(launchesSettledAt(0).empty()) << toString(disc.launches());
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
 struct BrokenClip {
     const char* name;
     bool present;

@@ -38,6 +38,10 @@ void Hand::moveAlong(const std::vector<Stop>& path) {
 
 void Hand::click(int button) { xdotool({"click", std::to_string(button)}); }
 
+void Hand::press(int button) { xdotool({"mousedown", std::to_string(button)}); }
+
+void Hand::release(int button) { xdotool({"mouseup", std::to_string(button)}); }
+
 void Hand::pressKey(const std::string& key) { xdotool({"key", key}); }
 
 void Hand::focus(WindowId window) { xdotool({"windowfocus", "--sync", std::to_string(window)}); }

@@ -24,6 +24,8 @@ public:
     void jumpTo(Point screen);
     void moveAlong(const std::vector<Stop>& path);
     void click(int button);
+    void press(int button);
+    void release(int button);
     void pressKey(const std::string& key);
     // Gives the window the keyboard focus, as a window manager does for a window that comes up or
     // is clicked; a bare X server leaves the focus wherever the pointer is.

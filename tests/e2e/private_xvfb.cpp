@@ -7,10 +7,10 @@
 
 namespace e2e {
 
-PrivateXvfb::PrivateXvfb(int width, int height, const std::vector<std::string>& options) {
+PrivateXvfb::PrivateXvfb(int width, int height, const std::vector<std::string>& options, int depth) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> argv{
         E2E_XVFB, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), options.begin(), options.end());

@@ -14,7 +14,7 @@ class PrivateXvfb {
 public:
     // `options` go to Xvfb as they are, e.g. {"-fp", "built-ins"} for a server without core fonts.
     // Throws std::runtime_error when it does not come up.
-    PrivateXvfb(int width, int height, const std::vector<std::string>& options = {});
+    PrivateXvfb(int width, int height, const std::vector<std::string>& options = {}, int depth = 24);
     const std::string& name() const { return name_; }
 
 private:

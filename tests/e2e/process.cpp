@@ -52,6 +52,7 @@ Process::Process(const LaunchOptions& options) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    for (int stream : options.closedStreams) posix_spawn_file_actions_addclose(&actions, stream);
     if (options.passFd >= 0) {
         // dup2 onto itself would leave close-on-exec set; going through a spare number clears it.
         posix_spawn_file_actions_adddup2(&actions, options.passFd, 200);

@@ -216,6 +216,8 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     ASSERT_TRUE(program.menu().Visible());
     program.backend.push({.kind = Kind::mouseUp, .window = program.menu().hWnd(), .position = onA});
     test::pump(program.app, program.backend);
+    // The disc here has no command.ini: a click would have raised the error box.
+    EXPECT_EQ(program.app.errorBox(), nullptr);
     EXPECT_TRUE(program.backend.startedProcesses.empty());
     EXPECT_FALSE(program.app.ended());
 }
