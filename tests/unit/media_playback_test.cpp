@@ -819,4 +819,53 @@ INSTANTIATE_TEST_SUITE_P(Damages, MediaBrokenFile,
                                            BrokenCase{"UnknownCodec", Damage::unknownCodec, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------------------------------------
+// What may stand in for the video file
+
+// Files that point the player at other inputs. Each names a clip that plays well on its own, beside it in the same
+// folder; the player must not follow it.
+struct IndirectionCase {
+    const char* name;
+    const char* contents;  // "CLIP" stands for the clip's name
+};
+
+class MediaIndirection : public MediaPlaybackTest, public ::testing::WithParamInterface<IndirectionCase> {};
+
+TEST_P(MediaIndirection, IsRefusedAndTheClipItNamesIsNotPlayed) {
+    clip("clip.avi", soundAndPictures());
+    std::string contents = GetParam().contents;
+    contents.replace(contents.find("CLIP"), 4, "clip.avi");
+    const fs::path path = dir_ / "velk.avi";
+    std::ofstream(path, std::ios::binary) << contents;
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, stopped}));
+    EXPECT_TRUE(listener_.frames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playlists, MediaIndirection,
+    ::testing::Values(IndirectionCase{"Hls", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\nCLIP\n#EXT-X-ENDLIST\n"},
+                      IndirectionCase{"Concat", "ffconcat version 1.0\nfile CLIP\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The containers an intro is made in still play, picture and sound.
+class MediaContainer : public MediaPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MediaContainer, Plays) {
+    media_test::ClipPlan plan = soundAndPictures(4);
+    plan.container = GetParam();
+    const fs::path path = clip("velk.avi", plan);
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_FALSE(listener_.frames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, MediaContainer, ::testing::Values("avi", "mov", "matroska"),
+                         [](const auto& info) { return std::string(info.param); });
 }  // namespace
