@@ -164,7 +164,7 @@ void PlaybackSession::showDuePictures(double now, const FrameSink& show, bool& p
         picturesEnd_ = std::max(picturesEnd_, pictureTime_ + pictureDuration_);
         av_frame_unref(picture_.get());
         picturePending_ = false;
-        progressed = true;
+        progressed = advanced_ = true;
         if (needsAttention_()) return;
         fillPicture();
     }
@@ -188,6 +188,7 @@ void PlaybackSession::topUpSound(double now, bool& progressed) {
             } else {
                 sound_->take(*soundFrame_, source_->frameTime(StreamKind::audio, *soundFrame_));
                 av_frame_unref(soundFrame_.get());
+                advanced_ = true;
             }
         }
         sound_->feed(target);
@@ -203,6 +204,7 @@ bool PlaybackSession::replay() {
 }
 
 PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
+    advanced_ = false;
     if (!started_) return begin();
     if (!clockRunning_) return startWhenSoundIsReady(show);
 
