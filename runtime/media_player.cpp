@@ -23,8 +23,13 @@ MediaPlayer::~MediaPlayer() {
 
 void MediaPlayer::setURL(const std::string& url) {
     url_ = url;
+    ++generation_;
     playback_.reset();
     if (url_.empty() || !settings.autoStart) return;
+    start();
+}
+
+void MediaPlayer::start() {
     media::PlaybackOptions options;
     const PixelRect area = videoArea();
     options.videoArea = {area.width, area.height};
@@ -36,13 +41,22 @@ void MediaPlayer::setURL(const std::string& url) {
 }
 
 void MediaPlayer::play() {
-    if (playback_) playback_->play();
+    if (playback_)
+        playback_->play();
+    else if (!url_.empty())
+        start();
 }
 void MediaPlayer::pause() {
     if (playback_) playback_->pause();
 }
 void MediaPlayer::stop() {
-    if (playback_) playback_->stop();
+    if (!playback_) return;
+    // The command lets a worker that is not stuck release the file and the sound device at once; the player does
+    // not wait for it to report.
+    playback_->stop();
+    ++generation_;
+    playback_.reset();
+    if (state_ != media::PlayState::stopped) applyState(media::PlayState::stopped);
 }
 
 PixelRect MediaPlayer::videoArea() const {
@@ -66,12 +80,15 @@ void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
 }
 
 void MediaPlayer::stateChanged(media::PlayState state) {
-    form().app().post([alive = std::weak_ptr(alive_), state] {
-        if (auto player = alive.lock()) (*player)->applyState(state);
+    form().app().post([alive = std::weak_ptr(alive_), state, generation = generation_.load()] {
+        auto player = alive.lock();
+        if (player && (*player)->generation_ == generation) (*player)->applyState(state);
     });
 }
 
 void MediaPlayer::applyState(media::PlayState state) {
+    // Each change is raised once, whether the player or its playback noticed it first.
+    if (state == state_) return;
     state_ = state;
     if (PlayStateChange) PlayStateChange(static_cast<std::int32_t>(state));
 }
