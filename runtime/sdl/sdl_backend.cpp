@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/posix/process_launcher.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
 
@@ -53,6 +54,7 @@ SdlBackend::SdlBackend() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
     }
+    treatHangUpLikeTerminate();
     wakeEventType_ = SDL_RegisterEvents(1);
 }
 
