@@ -41,10 +41,16 @@ void MediaPlayer::start() {
 }
 
 void MediaPlayer::play() {
-    if (playback_)
+    if (playback_ && state_ != media::PlayState::stopped) {
         playback_->play();
-    else if (!url_.empty())
-        start();
+        return;
+    }
+    // After a stop, whether the reader, the end of the file or the playback's watchdog made it, the file is opened
+    // again from its start by a new playback.
+    if (url_.empty()) return;
+    ++generation_;
+    playback_.reset();
+    start();
 }
 void MediaPlayer::pause() {
     if (playback_) playback_->pause();

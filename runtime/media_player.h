@@ -59,8 +59,8 @@ public:
     std::int32_t playState() const { return static_cast<std::int32_t>(state_); }
 
     // The transport operations, as the player's own menu offers them. Stop takes effect at once: the player
-    // reports the stopped state itself and lets go of the playback, whose worker may be stuck in a read; play after
-    // a stop opens the file again from its start.
+    // reports the stopped state itself and lets go of the playback, whose worker may be stuck in a read. Play after
+    // any stop opens the file again from its start.
     void play();
     void pause();
     void stop();

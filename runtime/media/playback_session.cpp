@@ -45,8 +45,10 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, 
                                                        const AudioOpener& openAudio, rt::Clock& clock,
                                                        MediaSource::ShouldStop stopAsked,
                                                        NeedsAttention needsAttention) {
-    std::unique_ptr<MediaSource> source = MediaSource::open(path, std::move(stopAsked));
-    if (!source) return nullptr;
+    std::unique_ptr<MediaSource> source = MediaSource::open(path, stopAsked);
+    // A read that returns only after the owner has given up on the worker must not go on to open the sound device
+    // through a backend that may be gone.
+    if (!source || stopAsked()) return nullptr;
 
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(clock, options, std::move(needsAttention)));
     session->source_ = std::move(source);
