@@ -1,6 +1,6 @@
 // The conversion of decoded pictures into images, across the sizes and pixel formats decoders hand out. Widths that
 // are not a multiple of the scaler's vector width are the ones that matter: the scaler writes whole vectors, and an
-// image rows of exactly width × 4 bytes leaves it no room.
+// image whose rows are exactly width × 4 bytes leaves it no room.
 #include <gtest/gtest.h>
 
 #include <cstdio>
