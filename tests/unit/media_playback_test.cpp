@@ -940,20 +940,26 @@ TEST_P(MediaStalledRead, EndsStoppedAfterTheFirstPictureLimitAndIsLetGoWithoutWa
     StalledPipe pipe(path, firstBytes(whole, GetParam().headBytes));
     ASSERT_TRUE(pipe.ready());
     clock_.hold();
-    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, listener_);
-    ASSERT_TRUE(listener_.waitFor(transitioning));
+    // A listener of its own, so that it can go away while the worker is still in its read.
+    auto listener = std::make_unique<RecordingListener>(clock_);
+    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, *listener);
+    ASSERT_TRUE(listener->waitFor(transitioning));
     clock_.advance(StallWatch::firstPictureLimit + 1);
-    EXPECT_TRUE(listener_.waitFor(stopped));
+    EXPECT_TRUE(listener->waitFor(stopped));
 
     // The worker is still in its read. Letting go of the playback must not wait for it.
     auto letGo = std::async(std::launch::async, [&] { playback.reset(); });
     const bool prompt = letGo.wait_for(promptly) == std::future_status::ready;
-    // Unblock the read either way, so that a failing test ends rather than hangs.
-    pipe.release();
+    if (!prompt) pipe.release();  // so that a failing test ends rather than hangs
     letGo.wait();
     EXPECT_TRUE(prompt);
-    EXPECT_EQ(listener_.states(), (std::vector{transitioning, stopped}));
-    EXPECT_TRUE(listener_.frames().empty());
+    EXPECT_EQ(listener->states(), (std::vector{transitioning, stopped}));
+    EXPECT_TRUE(listener->frames().empty());
+
+    // The read returns only after the listener is gone; the worker left behind must not reach for it.
+    listener.reset();
+    pipe.release();
+    std::this_thread::sleep_for(200ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, MediaStalledRead,
