@@ -23,8 +23,13 @@ MediaPlayer::~MediaPlayer() {
 
 void MediaPlayer::setURL(const std::string& url) {
     url_ = url;
+    ++generation_;
     playback_.reset();
     if (url_.empty() || !settings.autoStart) return;
+    start();
+}
+
+void MediaPlayer::start() {
     media::PlaybackOptions options;
     const PixelRect area = videoArea();
     options.videoArea = {area.width, area.height};
@@ -36,13 +41,28 @@ void MediaPlayer::setURL(const std::string& url) {
 }
 
 void MediaPlayer::play() {
-    if (playback_) playback_->play();
+    if (playback_ && state_ != media::PlayState::stopped) {
+        playback_->play();
+        return;
+    }
+    // After a stop, whether the reader, the end of the file or the playback's watchdog made it, the file is opened
+    // again from its start by a new playback.
+    if (url_.empty()) return;
+    ++generation_;
+    playback_.reset();
+    start();
 }
 void MediaPlayer::pause() {
     if (playback_) playback_->pause();
 }
 void MediaPlayer::stop() {
-    if (playback_) playback_->stop();
+    if (!playback_) return;
+    // The command lets a worker that is not stuck release the file and the sound device at once; the player does
+    // not wait for it to report.
+    playback_->stop();
+    ++generation_;
+    playback_.reset();
+    if (state_ != media::PlayState::stopped) applyState(media::PlayState::stopped);
 }
 
 PixelRect MediaPlayer::videoArea() const {
@@ -66,12 +86,15 @@ void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
 }
 
 void MediaPlayer::stateChanged(media::PlayState state) {
-    form().app().post([alive = std::weak_ptr(alive_), state] {
-        if (auto player = alive.lock()) (*player)->applyState(state);
+    form().app().post([alive = std::weak_ptr(alive_), state, generation = generation_.load()] {
+        auto player = alive.lock();
+        if (player && (*player)->generation_ == generation) (*player)->applyState(state);
     });
 }
 
 void MediaPlayer::applyState(media::PlayState state) {
+    // Each change is raised once, whether the player or its playback noticed it first.
+    if (state == state_) return;
     state_ = state;
     if (PlayStateChange) PlayStateChange(static_cast<std::int32_t>(state));
 }

@@ -58,7 +58,9 @@ public:
     void setURL(const std::string& url);
     std::int32_t playState() const { return static_cast<std::int32_t>(state_); }
 
-    // The transport operations, as the player's own menu offers them.
+    // The transport operations, as the player's own menu offers them. Stop takes effect at once: the player
+    // reports the stopped state itself and lets go of the playback, whose worker may be stuck in a read. Play after
+    // any stop opens the file again from its start.
     void play();
     void pause();
     void stop();
@@ -78,6 +80,7 @@ private:
     void stateChanged(media::PlayState state) override;
     void frameReady(std::shared_ptr<const Image> frame) override;
 
+    void start();
     void applyState(media::PlayState state);
     void showLatestFrame();
     PixelRect frameRect(const Image& frame) const;
@@ -94,6 +97,9 @@ private:
     bool frameTaskPending_ = false;
     // Keeps posted tasks from reaching a player that is gone.
     std::shared_ptr<MediaPlayer*> alive_;
+    // Counts the playbacks this player has let go of; news a playback posted before it was let go carries an older
+    // count and is dropped, so a stopped player never turns back to what the old playback was doing.
+    std::atomic<unsigned> generation_{0};
 
     std::unique_ptr<PlaybackControl> playback_;
 };

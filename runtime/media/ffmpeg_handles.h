@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -33,6 +34,9 @@ struct ScalerFreer {
 struct ResamplerFreer {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
+struct BufferFreer {
+    void operator()(std::uint8_t* buffer) const { av_free(buffer); }
+};
 
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
@@ -40,6 +44,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
+using BufferPtr = std::unique_ptr<std::uint8_t, BufferFreer>;
 
 inline FramePtr makeFrame() {
     FramePtr frame(av_frame_alloc());

@@ -20,6 +20,16 @@ constexpr int audioDecoderThreads = 1;
 // A decoder that fails this many times without a frame in between has nothing more to give.
 constexpr int maxFailuresInARow = 64;
 
+// The demuxers a video file may be read with: real containers and raw streams, each of which reads only the file
+// itself. The intro is named by the disc, and whatever bytes sit there must not make the player read anything else
+// on the reader's machine, so the demuxers that are playlists or pointers to other inputs (hls, dash, concat, the
+// image sequence patterns, tee, subfile, data URIs and the like) are left out. Naming what is allowed, rather than
+// what is not, keeps a demuxer added to a later FFmpeg out until someone has looked at it.
+constexpr const char* containerDemuxers =
+    "avi,mov,matroska,webm,mpeg,mpegts,asf,flv,ogg,mp3,wav,aac,mjpeg,h264,hevc,m4v,mpegvideo";
+// Any input a demuxer opens besides the file may only be a local file; with the demuxers above there is none.
+constexpr const char* allowedProtocols = "file";
+
 }  // namespace
 
 MediaSource::~MediaSource() = default;
@@ -33,12 +43,25 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldSt
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop)));
     source->packet_ = ff::makePacket();
 
+    source->input_ = FileInput::open(path);
+    if (!source->input_) return nullptr;
+
     AVFormatContext* format = avformat_alloc_context();
     if (!format) return nullptr;
+    format->pb = source->input_->context();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Set before opening so that probing a slow file can be abandoned too.
     format->interrupt_callback = {&MediaSource::interruptThunk, source.get()};
-    // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    // Freed with the context, also when the opening fails.
+    format->format_whitelist = av_strdup(containerDemuxers);
+    format->protocol_whitelist = av_strdup(allowedProtocols);
+    if (!format->format_whitelist || !format->protocol_whitelist) {
+        avformat_free_context(format);
+        return nullptr;
+    }
+    // On failure avformat_open_input frees the context itself; a demuxer outside the list fails here.
+    const int opened = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (opened < 0) return nullptr;
     source->format_.reset(format);
     if (avformat_find_stream_info(format, nullptr) < 0) return nullptr;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/media/ffmpeg_handles.h"
+#include "runtime/media/file_input.h"
 
 namespace rt::media {
 
@@ -21,7 +22,8 @@ public:
     // Polled during blocking reads and long decoding runs; true asks them to give up as soon as they can.
     using ShouldStop = std::function<bool()>;
 
-    // Null when the file cannot be opened or has neither a decodable picture nor a decodable sound stream.
+    // Null when the file cannot be opened, is not one of the containers a video file comes in, or has neither a
+    // decodable picture nor a decodable sound stream.
     static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop);
 
     ~MediaSource();
@@ -74,6 +76,8 @@ private:
     const Decoder& decoder(StreamKind kind) const { return kind == StreamKind::video ? video_ : audio_; }
 
     ShouldStop shouldStop_;
+    // Declared before the demuxer, which reads through it and so must go first.
+    std::unique_ptr<FileInput> input_;
     ff::FormatPtr format_;
     ff::PacketPtr packet_;
     Decoder video_;

@@ -3,6 +3,10 @@
 #include <atomic>
 #include <bit>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "runtime/media/display_size.h"
 
 namespace rt::media {
@@ -17,6 +21,12 @@ constexpr std::size_t poolSize = 4;
 
 // The largest picture worth converting; anything bigger is taken for a corrupt frame.
 constexpr int largestSide = 16384;
+
+// The scratch picture's rows start on this many bytes, the widest vectors the scaler uses on any machine we run on,
+// and hold a whole number of scratchPixelMultiple pixels, so that the scaler's last vector of a row always lands in
+// the row's own padding.
+constexpr int scratchAlignment = 64;
+constexpr int scratchPixelMultiple = 32;
 
 // The JPEG formats are the plain YUV formats at full range. The scaler only honours the range when it is told
 // explicitly, so they are mapped to the plain format plus a full-range flag.
@@ -58,18 +68,17 @@ std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame)
     setup.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     setup.sourceFormat = withoutJpegRange(static_cast<AVPixelFormat>(frame.format), setup.fullRange);
     setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
-    setup.shown = displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den,
-                              area_);
+    setup.shown =
+        displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den, area_);
     if (!prepare(setup)) return nullptr;
 
-    std::shared_ptr<rt::Image> image = freeImage(setup.shown);
-    std::uint8_t* target[4] = {reinterpret_cast<std::uint8_t*>(image->pixels.data()), nullptr, nullptr, nullptr};
-    const int targetStride[4] = {image->width * 4, 0, 0, 0};
+    std::uint8_t* target[4] = {scratch_.get(), nullptr, nullptr, nullptr};
+    const int targetStride[4] = {scratchStride_, 0, 0, 0};
     if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) <= 0)
         return nullptr;
 
-    // The scaler leaves the unused byte undefined (in practice 0xFF); images promise it is zero.
-    for (std::uint32_t& pixel : image->pixels) pixel &= 0x00FFFFFFu;
+    std::shared_ptr<rt::Image> image = freeImage(setup.shown);
+    copyOut(*image);
     return image;
 }
 
@@ -79,6 +88,17 @@ bool PictureConverter::prepare(const Setup& setup) {
                                  setup.shown.width, setup.shown.height, imageFormat, SWS_BILINEAR, nullptr, nullptr,
                                  nullptr));
     if (!scaler_) return false;
+    if (!scratch_ || !(setup.shown == setup_.shown)) {
+        std::uint8_t* planes[4] = {};
+        int strides[4] = {};
+        if (av_image_alloc(planes, strides, FFALIGN(setup.shown.width, scratchPixelMultiple), setup.shown.height,
+                           imageFormat, scratchAlignment) < 0) {
+            scaler_.reset();
+            return false;
+        }
+        scratch_.reset(planes[0]);
+        scratchStride_ = strides[0];
+    }
     // The target is RGB, for which the range flag and table are ignored; only the source side matters. The call fails
     // harmlessly for RGB sources, which have no range to honour.
     const int* coefficients = sws_getCoefficients(setup.colourSpace);
@@ -86,6 +106,16 @@ bool PictureConverter::prepare(const Setup& setup) {
                              1, 0, 1 << 16, 1 << 16);
     setup_ = setup;
     return true;
+}
+
+void PictureConverter::copyOut(rt::Image& image) const {
+    // The scaler leaves the unused byte undefined (in practice 0xFF); images promise it is zero.
+    for (int y = 0; y < image.height; ++y) {
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(scratch_.get() + static_cast<std::ptrdiff_t>(y) * scratchStride_);
+        std::uint32_t* to = image.row(y);
+        for (int x = 0; x < image.width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    }
 }
 
 std::shared_ptr<rt::Image> PictureConverter::freeImage(rt::PixelSize size) {

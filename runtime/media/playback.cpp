@@ -1,5 +1,8 @@
 #include "runtime/media/playback.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -7,14 +10,29 @@ extern "C" {
 }
 
 #include "runtime/media/command_inbox.h"
+#include "runtime/media/listener_link.h"
 #include "runtime/media/playback_worker.h"
+#include "runtime/media/stall_watch.h"
 
 namespace rt::media {
+namespace {
 
-struct Playback::Impl {
-    Impl(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
-         PlaybackListener& listener)
-        : clock(clock), worker(std::move(path), options, std::move(openAudio), clock, listener, inbox) {}
+// How often the watchdog asks whether the playback still moves; well below the stall limits.
+constexpr std::chrono::milliseconds watchdogPoll{100};
+// How long the owner waits for the worker to finish. A worker that takes longer is stuck in a read the kernel will
+// not give up (a stalled pipe, a dead network share) and is left to finish on its own.
+constexpr std::chrono::milliseconds workerJoinLimit{500};
+
+}  // namespace
+
+// Everything the worker uses, owned jointly by the Playback and the worker thread, so that a worker left behind in
+// a blocked read never reaches into freed memory when the read returns at last.
+struct Playback::Shared {
+    Shared(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
+           PlaybackListener& listener)
+        : clock(clock),
+          link(listener),
+          worker(std::move(path), options, std::move(openAudio), clock, link, stall, inbox) {}
 
     // Every command may find the worker asleep on the clock (waiting for a picture's time) or on the inbox (paused
     // or stopped); both are woken.
@@ -23,27 +41,78 @@ struct Playback::Impl {
         clock.interrupt();
     }
 
+    void runWorker() noexcept {
+        worker.run();
+        {
+            std::lock_guard lock(mutex);
+            workerDone = true;
+        }
+        changed.notify_all();
+    }
+
+    // The watchdog's body: when the playback stops moving it reports the stopped state in the worker's place, cuts
+    // the worker off from the listener and asks it to quit.
+    void watchForStalls() noexcept {
+        std::unique_lock lock(mutex);
+        while (!closing && !workerDone) {
+            changed.wait_for(lock, watchdogPoll, [this] { return closing || workerDone; });
+            if (closing || workerDone) return;
+            lock.unlock();
+            const bool stalled = stall.stalled(clock.now());
+            if (stalled) {
+                link.stopAndCut();
+                inbox.quit();
+                clock.interrupt();
+                return;
+            }
+            lock.lock();
+        }
+    }
+
     rt::Clock& clock;
     CommandInbox inbox;
+    ListenerLink link;
+    StallWatch stall;
     PlaybackWorker worker;
-    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool workerDone = false;
+    bool closing = false;
 };
 
 Playback::Playback(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
                    PlaybackListener& listener)
-    : impl_(std::make_unique<Impl>(std::move(path), options, std::move(openAudio), clock, listener)) {
-    impl_->thread = std::thread([impl = impl_.get()] { impl->worker.run(); });
+    : shared_(std::make_shared<Shared>(std::move(path), options, std::move(openAudio), clock, listener)) {
+    worker_ = std::thread([shared = shared_] { shared->runWorker(); });
+    watchdog_ = std::thread([shared = shared_] { shared->watchForStalls(); });
 }
 
 Playback::~Playback() {
-    impl_->inbox.quit();
-    impl_->clock.interrupt();
-    impl_->thread.join();
+    Shared& shared = *shared_;
+    shared.inbox.quit();
+    shared.clock.interrupt();
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.closing = true;
+    }
+    shared.changed.notify_all();
+    watchdog_.join();
+    shared.link.cut();
+
+    std::unique_lock lock(shared.mutex);
+    if (shared.changed.wait_for(lock, workerJoinLimit, [&] { return shared.workerDone; })) {
+        lock.unlock();
+        worker_.join();
+    } else {
+        lock.unlock();
+        worker_.detach();
+    }
 }
 
-void Playback::play() { impl_->post(Command::play); }
-void Playback::pause() { impl_->post(Command::pause); }
-void Playback::stop() { impl_->post(Command::stop); }
+void Playback::play() { shared_->post(Command::play); }
+void Playback::pause() { shared_->post(Command::pause); }
+void Playback::stop() { shared_->post(Command::stop); }
 
 void silenceDecoderMessages() { av_log_set_level(AV_LOG_QUIET); }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "runtime/backend.h"
 #include "runtime/clock.h"
@@ -36,16 +37,18 @@ public:
 using AudioOpener = std::function<std::unique_ptr<rt::AudioOutput>(int sampleRate, int channels)>;
 
 // Plays one media file. Opening the file, decoding and timing all happen on one worker thread (the sound device
-// alone is opened beside it), so the caller's thread never waits on the file. The commands return at once; the worker carries them out in the order given and reports each
-// change of state. The clock and the listener must outlive the Playback.
+// alone is opened beside it), so the caller's thread never waits on the file. The commands return at once; the
+// worker carries them out in the order given and reports each change of state. A watchdog beside the worker ends a
+// playback that stops moving (see StallWatch): it reports the stopped state and ignores every later command. The
+// clock and the listener must outlive the Playback; the worker touches neither once the Playback is gone.
 class Playback {
 public:
     // Starts at once: opens the file on a worker thread and plays it.
     Playback(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
              PlaybackListener& listener);
-    // Stops and joins the worker; it does not hang even while the file is still being opened. It does wait for a
-    // sound device still being opened, since the opener may be using the caller's backend. No notification is
-    // started once the destructor has begun.
+    // Stops the worker and waits a short while for it to finish. A worker stuck in a read that the kernel does not
+    // give up is left behind: it owns what it uses and ends once the read returns. No notification reaches the
+    // listener once the destructor has returned.
     ~Playback();
 
     Playback(const Playback&) = delete;
@@ -59,8 +62,10 @@ public:
     void stop();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    std::thread worker_;
+    std::thread watchdog_;
 };
 
 // Keeps the decoding libraries from writing their complaints about damaged files to the terminal:

@@ -45,8 +45,10 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, 
                                                        const AudioOpener& openAudio, rt::Clock& clock,
                                                        MediaSource::ShouldStop stopAsked,
                                                        NeedsAttention needsAttention) {
-    std::unique_ptr<MediaSource> source = MediaSource::open(path, std::move(stopAsked));
-    if (!source) return nullptr;
+    std::unique_ptr<MediaSource> source = MediaSource::open(path, stopAsked);
+    // A read that returns only after the owner has given up on the worker must not go on to open the sound device
+    // through a backend that may be gone.
+    if (!source || stopAsked()) return nullptr;
 
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(clock, options, std::move(needsAttention)));
     session->source_ = std::move(source);
@@ -164,7 +166,7 @@ void PlaybackSession::showDuePictures(double now, const FrameSink& show, bool& p
         picturesEnd_ = std::max(picturesEnd_, pictureTime_ + pictureDuration_);
         av_frame_unref(picture_.get());
         picturePending_ = false;
-        progressed = true;
+        progressed = advanced_ = true;
         if (needsAttention_()) return;
         fillPicture();
     }
@@ -188,6 +190,7 @@ void PlaybackSession::topUpSound(double now, bool& progressed) {
             } else {
                 sound_->take(*soundFrame_, source_->frameTime(StreamKind::audio, *soundFrame_));
                 av_frame_unref(soundFrame_.get());
+                advanced_ = true;
             }
         }
         sound_->feed(target);
@@ -203,6 +206,7 @@ bool PlaybackSession::replay() {
 }
 
 PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
+    advanced_ = false;
     if (!started_) return begin();
     if (!clockRunning_) return startWhenSoundIsReady(show);
 

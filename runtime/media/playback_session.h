@@ -43,6 +43,10 @@ public:
     Step step(const FrameSink& show);
 
     bool started() const { return started_; }
+    // Whether the last step showed or passed over a picture, or took sound decoded from the file. Silence that fills
+    // a gap in the sound's timestamps is no progress: a file whose times jump ahead would otherwise play nothing
+    // for as long as the jump.
+    bool advanced() const { return advanced_; }
     void pause();
     void resume();
     // The sound output's opening while it is still under way, so that the session can close without waiting for
@@ -76,6 +80,7 @@ private:
     int playsLeft_;
 
     bool started_ = false;
+    bool advanced_ = false;
     bool clockRunning_ = false;
     double origin_ = 0;
     ff::FramePtr picture_ = ff::makeFrame();

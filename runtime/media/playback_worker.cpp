@@ -13,12 +13,13 @@ constexpr std::chrono::milliseconds leftoverPoll{20};
 }  // namespace
 
 PlaybackWorker::PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
-                               PlaybackListener& listener, CommandInbox& inbox)
+                               ListenerLink& link, StallWatch& watch, CommandInbox& inbox)
     : path_(std::move(path)),
       options_(options),
       openAudio_(std::move(openAudio)),
       clock_(clock),
-      listener_(listener),
+      link_(link),
+      watch_(watch),
       inbox_(inbox),
       sink_([this](std::shared_ptr<const rt::Image> image) { show(std::move(image)); }) {}
 
@@ -110,7 +111,9 @@ void PlaybackWorker::carryOut(Command command) {
 }
 
 void PlaybackWorker::step() {
-    switch (session_->step(sink_)) {
+    const PlaybackSession::Step result = session_->step(sink_);
+    if (session_->advanced() && !inbox_.quitting()) watch_.progressed(clock_.now());
+    switch (result) {
         case PlaybackSession::Step::going: break;
         case PlaybackSession::Step::started: setState(PlayState::playing); break;
         case PlaybackSession::Step::ended:
@@ -135,18 +138,13 @@ void PlaybackWorker::setState(PlayState state) noexcept {
     state_ = state;
     // The owner is tearing the player down and wants no more news.
     if (inbox_.quitting()) return;
-    try {
-        listener_.stateChanged(state);
-    } catch (...) {
-    }
+    watch_.entered(state, clock_.now());
+    link_.stateChanged(state);
 }
 
 void PlaybackWorker::show(std::shared_ptr<const rt::Image> image) noexcept {
     if (inbox_.quitting()) return;
-    try {
-        listener_.frameReady(std::move(image));
-    } catch (...) {
-    }
+    link_.frameReady(std::move(image));
 }
 
 }  // namespace rt::media

@@ -5,18 +5,22 @@
 #include <vector>
 
 #include "runtime/media/command_inbox.h"
+#include "runtime/media/listener_link.h"
 #include "runtime/media/playback.h"
 #include "runtime/media/playback_session.h"
+#include "runtime/media/stall_watch.h"
 
 namespace rt::media {
 
 // The worker thread's body: the play-state machine. It carries out the commands in order, drives the session
-// while playing, and reports every change of state and every picture to the listener. Nothing escapes it: a file
-// that cannot be played, or a failure anywhere, ends in the stopped state.
+// while playing, reports every change of state and every picture through the link, and tells the stall watch how
+// it is getting on. Nothing escapes it: a file that cannot be played, or a failure anywhere, ends in the stopped
+// state. Once the inbox says quit it touches neither the clock nor the link, so that an owner who gave up waiting
+// for it may go.
 class PlaybackWorker {
 public:
     PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
-                   PlaybackListener& listener, CommandInbox& inbox);
+                   ListenerLink& link, StallWatch& watch, CommandInbox& inbox);
     ~PlaybackWorker();
 
     // Returns once the inbox asks the worker to quit.
@@ -36,7 +40,8 @@ private:
     PlaybackOptions options_;
     AudioOpener openAudio_;
     rt::Clock& clock_;
-    PlaybackListener& listener_;
+    ListenerLink& link_;
+    StallWatch& watch_;
     CommandInbox& inbox_;
     PlayState state_ = PlayState::undefined;
     std::unique_ptr<PlaybackSession> session_;

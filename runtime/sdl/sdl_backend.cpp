@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/posix/process_launcher.h"
+#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
 #include "runtime/sdl/x11_presenter.h"
@@ -97,6 +98,7 @@ SdlBackend::SdlBackend() {
         SDL_Quit();
         throw;
     }
+    treatHangUpLikeTerminate();
     wakeEventType_ = SDL_RegisterEvents(1);
 }
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,12 @@ std::filesystem::path clip(const ClipShape& shape) {
         throw std::runtime_error("ffmpeg could not make " + path.string() + ": " + made.output);
     }
     return path;
+}
+
+std::string headOfSampleClip() {
+    std::ifstream in(E2E_SAMPLE_CLIP, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return bytes.substr(0, 16 * 1024);
 }
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace e2e {
 
@@ -15,5 +16,8 @@ struct ClipShape {
 
 // The clip of that shape, made with ffmpeg on first use and shared by the tests of this run.
 std::filesystem::path clip(const ClipShape& shape);
+
+// The first 16 KiB of the sample disc's intro: its header and the start of its pictures, cut off.
+std::string headOfSampleClip();
 
 }  // namespace e2e

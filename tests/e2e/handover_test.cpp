@@ -1,6 +1,4 @@
 // From the intro to the menu: when the clip ends, or at once when there is no clip to play.
-#include <fstream>
-#include <iterator>
 
 #include "clips.h"
 #include "e2e_test.h"
@@ -55,12 +53,6 @@ struct BrokenClip {
     bool present;
     std::string bytes;
 };
-
-std::string headOfSampleClip() {
-    std::ifstream in(E2E_SAMPLE_CLIP, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    return bytes.substr(0, 16 * 1024);
-}
 
 // Names the case in gtest's messages instead of dumping its bytes.
 void PrintTo(const BrokenClip& c, std::ostream* out) { *out << c.name; }

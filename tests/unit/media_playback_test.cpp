@@ -1,6 +1,7 @@
-#include "runtime/media/playback.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <random>
 #include <thread>
 
-#include <unistd.h>
-
+#include "runtime/media/playback.h"
+#include "runtime/media/stall_watch.h"
 #include "tests/unit/media_test_clips.h"
 
 extern "C" {
@@ -616,10 +618,10 @@ TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
         std::lock_guard lock(sound_->mutex);
         EXPECT_TRUE(sound_->paused);
     }
-    // Time passes while paused, yet no picture moves on.
+    // Time passes while paused, far beyond the stall limit, yet no picture moves on and the playback stays paused.
     const std::size_t shownBeforePause = listener_.frames().size();
-    clock_.advance(5.0);
-    std::this_thread::sleep_for(100ms);
+    clock_.advance(10 * rt::media::StallWatch::progressLimit);
+    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(listener_.frames().size(), shownBeforePause);
 
     playback.play();
@@ -817,6 +819,151 @@ INSTANTIATE_TEST_SUITE_P(Damages, MediaBrokenFile,
                                            BrokenCase{"RandomBytes", Damage::randomBytes, false},
                                            BrokenCase{"Truncated", Damage::truncated, true},
                                            BrokenCase{"UnknownCodec", Damage::unknownCodec, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------------
+// What may stand in for the video file
+
+// Files that point the player at other inputs. Each names a clip that plays well on its own, beside it in the same
+// folder; the player must not follow it.
+struct IndirectionCase {
+    const char* name;
+    const char* contents;  // "CLIP" stands for the clip's name
+};
+
+class MediaIndirection : public MediaPlaybackTest, public ::testing::WithParamInterface<IndirectionCase> {};
+
+TEST_P(MediaIndirection, IsRefusedAndTheClipItNamesIsNotPlayed) {
+    clip("clip.avi", soundAndPictures());
+    std::string contents = GetParam().contents;
+    contents.replace(contents.find("CLIP"), 4, "clip.avi");
+    const fs::path path = dir_ / "velk.avi";
+    std::ofstream(path, std::ios::binary) << contents;
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, stopped}));
+    EXPECT_TRUE(listener_.frames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playlists, MediaIndirection,
+    ::testing::Values(IndirectionCase{"Hls", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\nCLIP\n#EXT-X-ENDLIST\n"},
+                      IndirectionCase{"Concat", "ffconcat version 1.0\nfile CLIP\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The containers an intro is made in still play, picture and sound.
+class MediaContainer : public MediaPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MediaContainer, Plays) {
+    media_test::ClipPlan plan = soundAndPictures(4);
+    plan.container = GetParam();
+    const fs::path path = clip("velk.avi", plan);
+    {
+        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_FALSE(listener_.frames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, MediaContainer, ::testing::Values("avi", "mov", "matroska"),
+                         [](const auto& info) { return std::string(info.param); });
+// ---------------------------------------------------------------------------------------------------------------
+// Playbacks that stop moving
+
+using rt::media::StallWatch;
+
+// A named pipe whose writer has written `head` and then stalls, like a file on a dead network share: the reader's
+// next read blocks in the kernel until release() closes the writer.
+class StalledPipe {
+public:
+    StalledPipe(const fs::path& path, const std::string& head) {
+        if (::mkfifo(path.c_str(), 0600) != 0) return;
+        // Read and write, so that opening does not wait for a reader; non-blocking, so that a head larger than the
+        // pipe holds cannot hang the test.
+        writer_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (writer_ >= 0 && !head.empty()) written_ = ::write(writer_, head.data(), head.size());
+    }
+    ~StalledPipe() { release(); }
+    bool ready() const { return writer_ >= 0; }
+    void release() {
+        if (writer_ >= 0) ::close(writer_);
+        writer_ = -1;
+    }
+
+private:
+    int writer_ = -1;
+    ssize_t written_ = 0;
+};
+
+std::string firstBytes(const fs::path& path, std::size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceNothingMovesForTheStallLimit) {
+    media_test::ClipPlan plan = soundAndPictures(4);
+    plan.container = "matroska";
+    plan.sampleRate = 0;
+    plan.jumpAt = 2;
+    plan.jumpSeconds = 3600;
+    const fs::path path = clip("clip.mkv", plan);
+    clock_.hold();
+    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    ASSERT_TRUE(listener_.waitForFrames(1));
+    // Time goes by a second at a time, far less than the jump but well past the stall limit.
+    for (int second = 0; second < 4 * StallWatch::progressLimit && listener_.states().back() != stopped; ++second) {
+        clock_.advance(1);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(listener_.waitFor(stopped));
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, stopped}));
+    EXPECT_EQ(listener_.frames().size(), 2u);
+}
+
+// Where the read stalls: before the demuxer has anything, or after the file's header.
+struct StallCase {
+    const char* name;
+    std::size_t headBytes;
+};
+
+class MediaStalledRead : public MediaPlaybackTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(MediaStalledRead, EndsStoppedAfterTheFirstPictureLimitAndIsLetGoWithoutWaitingForTheRead) {
+    const fs::path whole = clip("whole.avi", soundAndPictures());
+    const fs::path path = dir_ / "velk.avi";
+    StalledPipe pipe(path, firstBytes(whole, GetParam().headBytes));
+    ASSERT_TRUE(pipe.ready());
+    clock_.hold();
+    // A listener of its own, so that it can go away while the worker is still in its read.
+    auto listener = std::make_unique<RecordingListener>(clock_);
+    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, *listener);
+    ASSERT_TRUE(listener->waitFor(transitioning));
+    clock_.advance(StallWatch::firstPictureLimit + 1);
+    EXPECT_TRUE(listener->waitFor(stopped));
+
+    // The worker is still in its read. Letting go of the playback must not wait for it.
+    auto letGo = std::async(std::launch::async, [&] { playback.reset(); });
+    const bool prompt = letGo.wait_for(promptly) == std::future_status::ready;
+    if (!prompt) pipe.release();  // so that a failing test ends rather than hangs
+    letGo.wait();
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(listener->states(), (std::vector{transitioning, stopped}));
+    EXPECT_TRUE(listener->frames().empty());
+
+    // The read returns only after the listener is gone; the worker left behind must not reach for it.
+    listener.reset();
+    pipe.release();
+    std::this_thread::sleep_for(200ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MediaStalledRead,
+                         ::testing::Values(StallCase{"BeforeAnyByte", 0}, StallCase{"AfterTheHeader", 4096}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,6 +19,9 @@ struct ClipPlan {
     int height = 0;
     std::vector<std::uint32_t> colours;  // 0x00RRGGBB, one picture each
     int framesPerSecond = 10;
+    // The pictures from `jumpAt` on are stamped `jumpSeconds` later than their place in the sequence.
+    std::size_t jumpAt = 0;
+    double jumpSeconds = 0;
     PictureCodec codec = PictureCodec::mpeg4;
     int sampleAspectNum = 1;
     int sampleAspectDen = 1;

@@ -98,13 +98,13 @@ TEST(PlayerControl, OpenMenuHoldsThePointerUntilAClickCloses) {
     EXPECT_EQ(intro.playback.calls, std::vector<std::string>{"pause"});
 }
 
-TEST(PlayerControl, StopFromItsMenuBringsUpTheMainMenu) {
+TEST(PlayerControl, StopFromItsMenuBringsUpTheMainMenuWithoutWaitingForThePlayback) {
     Intro intro;
     intro.playback.listener->stateChanged(PlayState::playing);
-    intro.choose({300, 200}, 2);
-    // The decoder reports the stop; the scripted one does so here.
-    intro.playback.listener->stateChanged(PlayState::stopped);
     test::pump(intro.app, intro.backend);
+    // The scripted playback never reports the stop, like a decoder stuck in a read of a dead disc.
+    intro.choose({300, 200}, 2);
+    EXPECT_EQ(intro.form->WindowsMediaPlayer1.playState(), 1);
     EXPECT_TRUE(intro.app.form<Form1>().Visible());
     EXPECT_FALSE(intro.form->Visible());
 }

@@ -1,0 +1,25 @@
+#include "runtime/media/stall_watch.h"
+
+namespace rt::media {
+
+void StallWatch::entered(PlayState state, double now) {
+    lastProgress_.store(now, std::memory_order_relaxed);
+    state_.store(state, std::memory_order_release);
+}
+
+void StallWatch::progressed(double now) { lastProgress_.store(now, std::memory_order_relaxed); }
+
+bool StallWatch::stalled(double now) const {
+    const PlayState state = state_.load(std::memory_order_acquire);
+    const double quiet = now - lastProgress_.load(std::memory_order_relaxed);
+    switch (state) {
+        case PlayState::transitioning:
+            return quiet > firstPictureLimit;
+        case PlayState::playing:
+            return quiet > progressLimit;
+        default:
+            return false;
+    }
+}
+
+}  // namespace rt::media
