@@ -35,9 +35,4 @@ private:
     bool ended_ = false;
 };
 
-bool isValidUtf8(std::string_view text);
-
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace rt

@@ -11,6 +11,7 @@
 
 #include "runtime/legacy_code_page.h"
 #include "runtime/runtime_error.h"
+#include "runtime/utf8.h"
 
 namespace rt {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,5 +20,11 @@ struct CodePoint {
 std::vector<CodePoint> decodeUtf8(std::string_view text);
 
 inline constexpr char32_t replacementCharacter = 0xFFFD;
+
+// Whether every byte of `text` belongs to a well-formed UTF-8 sequence.
+bool isValidUtf8(std::string_view text);
+
+// Appends the UTF-8 form of a character.
+void appendUtf8(std::string& out, char32_t character);
 
 }  // namespace rt

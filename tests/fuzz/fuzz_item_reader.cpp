@@ -10,6 +10,7 @@
 
 #include "runtime/text_decoding.h"
 #include "runtime/text_input.h"
+#include "runtime/utf8.h"
 
 namespace {
 
