@@ -50,13 +50,27 @@ struct Playback::Shared {
         changed.notify_all();
     }
 
+    void wakeWatchdog() {
+        // Taking the lock orders the change before the watchdog's next look at it.
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    }
+
     // The watchdog's body: when the playback stops moving it reports the stopped state in the worker's place, cuts
     // the worker off from the listener and asks it to quit.
     void watchForStalls() noexcept {
         std::unique_lock lock(mutex);
-        while (!closing && !workerDone) {
-            changed.wait_for(lock, watchdogPoll, [this] { return closing || workerDone; });
-            if (closing || workerDone) return;
+        const auto over = [this] { return closing || workerDone; };
+        while (!over()) {
+            // Paused, stopped or ended, the playback cannot stall: the watchdog sleeps until the state
+            // changes, so the menu, with its player stopped behind it, costs no wake-ups.
+            if (stall.watching()) {
+                changed.wait_for(lock, watchdogPoll, over);
+            } else {
+                changed.wait(lock, [&] { return over() || stall.watching(); });
+            }
+            if (over()) return;
+            if (!stall.watching()) continue;
             lock.unlock();
             const bool stalled = stall.stalled(clock.now());
             if (stalled) {
@@ -69,14 +83,16 @@ struct Playback::Shared {
         }
     }
 
+    // Declared before the members that use them: the watch wakes the watchdog through them.
+    std::mutex mutex;
+    std::condition_variable changed;
+
     rt::Clock& clock;
     CommandInbox inbox;
     ListenerLink link;
-    StallWatch stall;
+    StallWatch stall{[this] { wakeWatchdog(); }};
     PlaybackWorker worker;
 
-    std::mutex mutex;
-    std::condition_variable changed;
     bool workerDone = false;
     bool closing = false;
 };

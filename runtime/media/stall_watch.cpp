@@ -5,6 +5,12 @@ namespace rt::media {
 void StallWatch::entered(PlayState state, double now) {
     lastProgress_.store(now, std::memory_order_relaxed);
     state_.store(state, std::memory_order_release);
+    if (stateChanged_) stateChanged_();
+}
+
+bool StallWatch::watching() const {
+    const PlayState state = state_.load(std::memory_order_acquire);
+    return state == PlayState::transitioning || state == PlayState::playing;
 }
 
 void StallWatch::progressed(double now) { lastProgress_.store(now, std::memory_order_relaxed); }

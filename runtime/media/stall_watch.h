@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "runtime/media/playback.h"
 
@@ -16,11 +17,18 @@ public:
     static constexpr double firstPictureLimit = 5.0;
     static constexpr double progressLimit = 5.0;
 
+    // `stateChanged` is called after each change of state, so a watchdog with nothing to watch can
+    // sleep until there is something again instead of asking all the time.
+    explicit StallWatch(std::function<void()> stateChanged = {}) : stateChanged_(std::move(stateChanged)) {}
+
     void entered(PlayState state, double now);
     void progressed(double now);
     bool stalled(double now) const;
+    // Whether the playback is in a state that can stall: opening or playing.
+    bool watching() const;
 
 private:
+    std::function<void()> stateChanged_;
     std::atomic<PlayState> state_{PlayState::undefined};
     std::atomic<double> lastProgress_{0};
 };
