@@ -12,7 +12,10 @@
 #include "runtime/backend.h"
 #include "runtime/error_box.h"
 #include "runtime/form.h"
-#include "runtime/playback_factory.h"
+#include "runtime/picture.h"
+#include "runtime/playback.h"
+#include "runtime/runtime_key.h"
+#include "runtime/text_file.h"
 #include "runtime/text_renderer.h"
 
 namespace rt {
@@ -69,8 +72,13 @@ public:
     double screenHeight() const;  // twips
     // The folder holding the program file, without a final separator.
     std::string path() const;
-    // Starts a command line: the program and its arguments are found in it without any shell.
+    // Starts a command line built on the application folder; the platform finds the program in it
+    // by its own rules, never through a shell.
     long shell(const std::string& commandLine, int windowStyle);
+    // Opens a text file, named the way the forms name files, for reading items from.
+    std::unique_ptr<TextFile> openForInput(const std::string& path);
+    // Decodes a BMP or JPEG picture held in memory, such as the artwork compiled into the program.
+    Picture decodePicture(std::span<const std::uint8_t> bytes);
     // The shell's open operation: hands an address to the desktop's opener. Nothing comes back,
     // failures included.
     void shellExecute(WindowHandle owner, const std::string& operation, const std::string& file,
@@ -82,7 +90,7 @@ public:
     // event loop gets to it. Worker threads use this and touch no form themselves.
     void post(std::function<void()> task);
 
-    // How media players play their files; tests replace it.
+    // How media players play their files: main gives the platform's player, tests a scripted one.
     const PlaybackFactory& playbackFactory() const { return playbackFactory_; }
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
@@ -94,10 +102,10 @@ public:
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
 
-    // --- Used by forms ---
-    void registerWindow(WindowHandle window, Form& form);
-    void unregisterWindow(WindowHandle window);
-    void scheduleFlush(Form& form);
+    // --- Used by the runtime only ---
+    void registerWindow(RuntimeKey, WindowHandle window, Form& form);
+    void unregisterWindow(RuntimeKey, WindowHandle window);
+    void scheduleFlush(RuntimeKey, Form& form);
 
 private:
     struct EndRequested {};
@@ -119,6 +127,8 @@ private:
     void runPosted();
     void flushForms();
     Form* formOf(WindowHandle window) const;
+    // The window system lost what the form's window showed: all of it is drawn again.
+    void redrawWhole(Form& form);
 
     Backend& backend_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;

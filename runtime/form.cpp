@@ -16,11 +16,11 @@ Form::Form(Application& app, std::string caption, double widthTwips, double heig
     contents_.width = size.width;
     contents_.height = size.height;
     window_ = app_.backend().createWindow(size, caption_);
-    app_.registerWindow(window_, *this);
+    app_.registerWindow(RuntimeKey{}, window_, *this);
 }
 
 Form::~Form() {
-    app_.unregisterWindow(window_);
+    app_.unregisterWindow(RuntimeKey{}, window_);
     app_.backend().destroyWindow(window_);
 }
 
@@ -65,6 +65,8 @@ void Form::setIcon(const Picture& icon) {
     if (icon) app_.backend().setIcon(window_, *icon);
 }
 
+void Form::invalidate(RuntimeKey, const PixelRect& rect) { invalidate(rect); }
+
 void Form::invalidate(const PixelRect& rect) {
     const PixelRect clipped = rect.intersect({0, 0, contents_.width, contents_.height});
     if (clipped.empty()) return;
@@ -73,7 +75,7 @@ void Form::invalidate(const PixelRect& rect) {
     const bool covered = std::any_of(dirty_.begin(), dirty_.end(),
                                      [clipped](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
     if (!covered) dirty_.push_back(clipped);
-    app_.scheduleFlush(*this);
+    app_.scheduleFlush(RuntimeKey{}, *this);
 }
 
 void Form::compose(const PixelRect& rect) {
@@ -85,7 +87,7 @@ void Form::compose(const PixelRect& rect) {
     }
 }
 
-void Form::flush() {
+void Form::flush(RuntimeKey) {
     if (dirty_.empty() || !visible_) return;
     if (contents_.pixels.empty()) contents_.pixels.resize(static_cast<std::size_t>(contents_.width) * contents_.height);
     for (const PixelRect& rect : dirty_) compose(rect);
@@ -107,19 +109,19 @@ Control* Form::pointerTarget(PixelPoint position) const {
     return controlAt(position);
 }
 
-void Form::pointerMoved(PixelPoint position) {
+void Form::pointerMoved(RuntimeKey, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (!control || control->pointerMove(position)) return;
     if (control->MouseMove) control->MouseMove();
 }
 
-void Form::pointerPressed(MouseButton button, PixelPoint position) {
+void Form::pointerPressed(RuntimeKey, MouseButton button, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (control && control->pointerDown(button, position)) return;
     if (button == MouseButton::left) pressed_ = control;
 }
 
-void Form::pointerReleased(MouseButton button, PixelPoint position, int clicks) {
+void Form::pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks) {
     Control* control = pointerTarget(position);
     if (control && control->pointerUp(button, position)) return;
     if (button != MouseButton::left) return;

@@ -5,7 +5,6 @@
 #include "runtime/application.h"
 #include "runtime/canvas.h"
 #include "runtime/form.h"
-#include "runtime/native_path.h"
 
 namespace rt {
 
@@ -30,18 +29,18 @@ void MediaPlayer::setURL(const std::string& url) {
 }
 
 void MediaPlayer::start() {
-    media::PlaybackOptions options;
+    PlaybackOptions options;
     const PixelRect area = videoArea();
     options.videoArea = {area.width, area.height};
     options.volume = std::clamp(settings.volume, 0, 100);
     options.mute = settings.mute;
     options.rate = settings.rate;
     options.playCount = std::max(1, settings.playCount);
-    playback_ = form().app().playbackFactory()(nativePath(url_, form().app().path()), options, *this);
+    playback_ = form().app().playbackFactory()(form().app().backend().nativePath(url_), options, *this);
 }
 
 void MediaPlayer::play() {
-    if (playback_ && state_ != media::PlayState::stopped) {
+    if (playback_ && state_ != PlayState::stopped) {
         playback_->play();
         return;
     }
@@ -62,7 +61,7 @@ void MediaPlayer::stop() {
     playback_->stop();
     ++generation_;
     playback_.reset();
-    if (state_ != media::PlayState::stopped) applyState(media::PlayState::stopped);
+    if (state_ != PlayState::stopped) applyState(PlayState::stopped);
 }
 
 PixelRect MediaPlayer::videoArea() const {
@@ -85,14 +84,14 @@ void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
     menu_.paint(contents, clip);
 }
 
-void MediaPlayer::stateChanged(media::PlayState state) {
+void MediaPlayer::stateChanged(PlayState state) {
     form().app().post([alive = std::weak_ptr(alive_), state, generation = generation_.load()] {
         auto player = alive.lock();
         if (player && (*player)->generation_ == generation) (*player)->applyState(state);
     });
 }
 
-void MediaPlayer::applyState(media::PlayState state) {
+void MediaPlayer::applyState(PlayState state) {
     // Each change is raised once, whether the player or its playback noticed it first.
     if (state == state_) return;
     state_ = state;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/canvas.h"
+#include "runtime/runtime_error.h"
 
 namespace rt::headless {
 
@@ -138,6 +139,20 @@ long HeadlessBackend::startProcess(const ProcessRequest& request) {
     if (onStartProcess) return onStartProcess(request);
     startedProcesses.push_back(request);
     return 1000 + static_cast<long>(startedProcesses.size());
+}
+
+std::string HeadlessBackend::nativePath(const std::string& formPath) {
+    return onNativePath ? onNativePath(formPath) : formPath;
+}
+
+std::unique_ptr<TextFile> HeadlessBackend::openTextFile(const std::string& formPath) {
+    if (onOpenTextFile) return onOpenTextFile(formPath);
+    throw RuntimeError(error::fileNotFound, "File not found: " + formPath);
+}
+
+Picture HeadlessBackend::decodePicture(std::span<const std::uint8_t> bytes) {
+    if (onDecodePicture) return onDecodePicture(bytes);
+    throw RuntimeError(error::invalidPicture, "Invalid picture: no picture decoder");
 }
 
 std::unique_ptr<AudioOutput> HeadlessBackend::openAudio(int sampleRate, int channels) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/posix/process_launcher.h"
+#include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
@@ -72,7 +72,7 @@ void requireUsableScreen() {
 
 }  // namespace
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
     // The window surface must stay in software: an accelerated one would bring up OpenGL, which
     // costs a fifth of a second and most of the memory the program would otherwise use.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -253,9 +253,17 @@ void SdlBackend::logError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
-void SdlBackend::openAddress(const std::string& address) { posix::openAddressDetached(address); }
+void SdlBackend::openAddress(const std::string& address) { system_.openAddress(address); }
 
-long SdlBackend::startProcess(const ProcessRequest& request) { return posix::startDetached(request); }
+long SdlBackend::startProcess(const ProcessRequest& request) { return system_.startProcess(request); }
+
+std::string SdlBackend::nativePath(const std::string& formPath) { return system_.nativePath(formPath, programFolder()); }
+
+std::unique_ptr<TextFile> SdlBackend::openTextFile(const std::string& formPath) {
+    return system_.openTextFile(formPath, programFolder());
+}
+
+Picture SdlBackend::decodePicture(std::span<const std::uint8_t> bytes) { return sdl::decodePicture(bytes); }
 
 std::unique_ptr<AudioOutput> SdlBackend::openAudio(int sampleRate, int channels) {
     return SdlAudio::open(sampleRate, channels);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/text_decoding.h"
-#include "runtime/text_input.h"
+#include "runtime/item_reader.h"
 #include "runtime/utf8.h"
 
 namespace {

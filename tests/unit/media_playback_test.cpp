@@ -26,9 +26,9 @@ extern "C" {
 namespace {
 
 using rt::media::Playback;
-using rt::media::PlaybackListener;
-using rt::media::PlaybackOptions;
-using rt::media::PlayState;
+using rt::PlaybackListener;
+using rt::PlaybackOptions;
+using rt::PlayState;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 
 #include "menu/form1.h"
 #include "test_support.h"
+#include "tests/host/host_backend.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ private:
 };
 
 struct Menu {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     Form1* form = nullptr;
 
@@ -80,8 +81,8 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
     menu.click(onA);
 
     ASSERT_TRUE(menu.backend.errors.empty()) << menu.backend.errors[0];
-    ASSERT_EQ(menu.backend.startedProcesses.size(), 1u);
-    const rt::ProcessRequest& started = menu.backend.startedProcesses[0];
+    ASSERT_EQ(menu.backend.startedPrograms.size(), 1u);
+    const rt::posix::ResolvedCommand& started = menu.backend.startedPrograms[0];
     if (c.program.empty()) {
         // No Windows file manager here: the desktop's opener shows the disc folder instead.
         EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe")) << started.program;
@@ -130,7 +131,7 @@ TEST_P(DomainFailureTest, ShowsTheErrorBoxStartsNothingAndEndsWithFailure) {
     ASSERT_EQ(menu.backend.errors.size(), 1u);
     EXPECT_TRUE(menu.backend.errors[0].starts_with(GetParam().errorStart)) << menu.backend.errors[0];
     EXPECT_NE(menu.backend.errors[0].find(GetParam().names), std::string::npos) << menu.backend.errors[0];
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_NE(menu.app.exitStatus(), 0);
@@ -152,7 +153,7 @@ TEST(MenuCommands, AnyKeyReleaseStartsTheMainContent) {
         disc.write("run.sh", "#!/bin/sh\n", true);
         Menu menu(disc);
         menu.releaseKey(key);
-        ASSERT_EQ(menu.backend.startedProcesses.size(), 1u) << static_cast<int>(key);
+        ASSERT_EQ(menu.backend.startedPrograms.size(), 1u) << static_cast<int>(key);
         EXPECT_TRUE(menu.app.ended());
     }
 }
@@ -163,8 +164,8 @@ TEST(MenuCommands, CatalogueStartsHiddenEachTimeAndTheMenuStays) {
     Menu menu(disc);
     menu.click(onB);
     menu.click(onB);
-    ASSERT_EQ(menu.backend.startedProcesses.size(), 2u);
-    for (const rt::ProcessRequest& started : menu.backend.startedProcesses) {
+    ASSERT_EQ(menu.backend.startedPrograms.size(), 2u);
+    for (const rt::posix::ResolvedCommand& started : menu.backend.startedPrograms) {
         EXPECT_EQ(started.program, disc.path() + "/velkbook/book.exe");
         EXPECT_TRUE(started.arguments.empty());
         EXPECT_EQ(started.windowStyle, 0);
@@ -184,7 +185,7 @@ TEST(MenuCommands, DoubleClickIsOneClick) {
         }
     }
     test::pump(menu.app, menu.backend);
-    EXPECT_EQ(menu.backend.startedProcesses.size(), 1u);
+    EXPECT_EQ(menu.backend.startedPrograms.size(), 1u);
 }
 
 TEST(MenuCommands, MissingCatalogueIsAnError) {
@@ -208,7 +209,7 @@ TEST(MenuCommands, ProgramBesideTheDiscFolderIsNeverStarted) {
         menu.click(button);
         ASSERT_EQ(menu.backend.errors.size(), 1u);
         EXPECT_TRUE(menu.backend.errors[0].starts_with("Run-time error '53'")) << menu.backend.errors[0];
-        EXPECT_TRUE(menu.backend.startedProcesses.empty());
+        EXPECT_TRUE(menu.backend.startedPrograms.empty());
     }
 }
 
@@ -230,7 +231,7 @@ TEST(MenuCommands, CloseButtonEndsAtOnceWithoutStartingAnything) {
     menu.click(onE);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_EQ(menu.app.exitStatus(), 0);
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     EXPECT_TRUE(menu.backend.errors.empty());
 }
 
@@ -250,7 +251,7 @@ TEST(MenuCommands, OnlyAPressAndReleaseOnTheSameButtonIsAClick) {
     press(onA, Kind::mouseDown, rt::MouseButton::right);
     press(onA, Kind::mouseUp, rt::MouseButton::right);  // only the left button clicks
     EXPECT_TRUE(menu.backend.openedAddresses.empty());
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     EXPECT_FALSE(menu.app.ended());
 }
 

@@ -7,12 +7,14 @@
 #include "art/artwork.h"
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
+#include "runtime/sdl/picture_decoder.h"
 #include "test_support.h"
+#include "tests/host/host_backend.h"
 
 namespace {
 
 struct Menu {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     Form1& form;
 
@@ -99,13 +101,13 @@ TEST(MenuLayout, ShownMenuIsTheBackgroundWithTheFiveNormalPictures) {
     Menu menu;
     EXPECT_EQ(menu.pictures(), allNormal);
     // Build the expected window independently of the form's own drawing.
-    const rt::Picture background = rt::decodePicture(art::background());
+    const rt::Picture background = rt::sdl::decodePicture(art::background());
     rt::Image expected(797, 598);
     for (int y = 0; y < 598; ++y)
         for (int x = 0; x < 797; ++x) expected.row(y)[x] = background->at(x, y);
     const std::pair<int, rt::PixelPoint> buttons[] = {{1, {293, 346}}, {3, {293, 384}}, {5, {293, 424}}, {7, {293, 463}}, {9, {704, 5}}};
     for (const auto& [number, at] : buttons) {
-        const rt::Picture picture = rt::decodePicture(art::buttonPicture(number));
+        const rt::Picture picture = rt::sdl::decodePicture(art::buttonPicture(number));
         for (int y = 0; y < picture->height; ++y)
             for (int x = 0; x < picture->width; ++x) expected.row(at.y + y)[at.x + x] = picture->at(x, y);
     }
@@ -169,7 +171,7 @@ TEST(Highlight, MovementThatChangesNothingDrawsNothing) {
 TEST(Highlight, LitButtonShowsItsHighlightedPicturePixelForPixel) {
     Menu menu;
     menu.moveTo(onC);
-    const rt::Picture lit = rt::decodePicture(art::buttonPicture(6));
+    const rt::Picture lit = rt::sdl::decodePicture(art::buttonPicture(6));
     const rt::Image& screen = menu.backend.window(menu.form.hWnd()).screen;
     for (int y = 0; y < lit->height; ++y)
         for (int x = 0; x < lit->width; ++x) ASSERT_EQ(screen.at(293 + x, 424 + y), lit->at(x, y)) << x << "," << y;

@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "menu/form1.h"
+#include "runtime/media/decoding_playback_factory.h"
 #include "startup/form2.h"
 #include "started_program.h"
 #include "test_support.h"
 
 namespace {
 
-using rt::media::PlayState;
+using rt::PlayState;
 
 struct Intro : test::StartedProgram {
     Form2* form = &intro();
@@ -116,9 +117,10 @@ TEST(PlayerControl, UnplayableVideoLeadsToTheMenuWithoutAnErrorBox) {
         std::filesystem::remove(folder + "/velk.avi");
         if (*contents) std::ofstream(folder + "/velk.avi") << contents;
 
-        rt::headless::HeadlessBackend backend;
+        test::HostBackend backend;
         backend.folder = folder;
         rt::Application app(backend);
+        app.setPlaybackFactory(rt::media::decodingPlaybackFactory(backend));
         app.start<Form2>();
         EXPECT_TRUE(test::runUntil(app, backend, [&] { return app.form<Form1>().Visible(); })) << contents;
         EXPECT_FALSE(app.form<Form2>().Visible());

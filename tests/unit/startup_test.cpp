@@ -6,14 +6,14 @@
 
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
-#include "startup/centre_window.h"
+#include "common/centre_window.h"
 #include "startup/form2.h"
 #include "started_program.h"
 #include "test_support.h"
 
 namespace {
 
-using rt::media::PlayState;
+using rt::PlayState;
 
 struct Placement {
     rt::PixelSize screen;
@@ -123,7 +123,7 @@ TEST(StartUp, MenuIsShownBeforeTheIntroIsHidden) {
     // The menu, made and drawn while hidden long before, reaches the screen when it is shown.
     const auto& menuWindow = program.backend.window(program.menu().hWnd());
     EXPECT_EQ(menuWindow.presents, 1);
-    EXPECT_TRUE(menuWindow.screen.pixels == program.menu().contents().pixels);
+    EXPECT_TRUE(menuWindow.screen.pixels == rt::testing::RuntimeAccess::contents(program.menu()).pixels);
     EXPECT_NE(menuWindow.screen.at(10, 590), 0u) << "the background, not an empty window";
 }
 
@@ -151,7 +151,7 @@ struct BoundaryCase {
 class ErrorBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app(backend);
     FailingForm::onLoad = GetParam().handler;
     FailingForm::statementsAfter = 0;
@@ -218,7 +218,7 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     test::pump(program.app, program.backend);
     // The disc here has no command.ini: a click would have raised the error box.
     EXPECT_EQ(program.app.errorBox(), nullptr);
-    EXPECT_TRUE(program.backend.startedProcesses.empty());
+    EXPECT_TRUE(program.backend.startedPrograms.empty());
     EXPECT_FALSE(program.app.ended());
 }
 
