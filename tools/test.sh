@@ -19,6 +19,10 @@ step() {
   fi
 }
 
+# The layering is checked from the sources before anything is built: no include cycle between
+# folders, and no platform header in the core or the forms.
+step "include layering" python3 tools/check_includes.py
+
 jobs=$(nproc)
 configure_and_build() {
   local dir=$1
