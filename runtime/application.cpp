@@ -15,9 +15,7 @@ std::unique_ptr<PlaybackControl> noPlayback(const std::string& path, const Playb
 }  // namespace
 
 Application::Application(Backend& backend)
-    : backend_(backend),
-      playbackFactory_(noPlayback),
-      textRenderer_(std::make_unique<BoxTextRenderer>()) {}
+    : backend_(backend), playbackFactory_(noPlayback), textRenderer_(std::make_unique<BoxTextRenderer>()) {}
 
 Application::~Application() {
     // The forms close their windows and stop their players while the backend still exists.
@@ -43,23 +41,29 @@ void Application::dispatch(const BackendEvent& event) {
     } else if (Form* form = formOf(event.window)) {
         guarded([&] {
             switch (event.kind) {
-            case Kind::mouseMove: form->pointerMoved(RuntimeKey{}, event.position); break;
-            // A hidden window is not there for the reader to press on: what reaches it then was
-            // meant for whatever was on the screen.
-            case Kind::mouseDown:
-                if (form->Visible()) form->pointerPressed(RuntimeKey{}, event.button, event.position);
-                break;
-            case Kind::mouseUp:
-                if (form->Visible()) form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
-                break;
-            case Kind::keyUp:
-                if (form->Visible() && form->KeyUp) form->KeyUp();
-                break;
-            case Kind::exposed: redrawWhole(*form); break;
-            // The forms handle no close request from the window system: the menu closes through its
-            // own close button, and the intro hands over by itself.
-            case Kind::closeRequested:
-            default: break;
+                case Kind::mouseMove:
+                    form->pointerMoved(RuntimeKey{}, event.position);
+                    break;
+                // A hidden window is not there for the reader to press on: what reaches it then was
+                // meant for whatever was on the screen.
+                case Kind::mouseDown:
+                    if (form->Visible()) form->pointerPressed(RuntimeKey{}, event.button, event.position);
+                    break;
+                case Kind::mouseUp:
+                    if (form->Visible())
+                        form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
+                    break;
+                case Kind::keyUp:
+                    if (form->Visible() && form->KeyUp) form->KeyUp();
+                    break;
+                case Kind::exposed:
+                    redrawWhole(*form);
+                    break;
+                // The forms handle no close request from the window system: the menu closes through its
+                // own close button, and the intro hands over by itself.
+                case Kind::closeRequested:
+                default:
+                    break;
             }
         });
     }

@@ -72,8 +72,9 @@ void Form::invalidate(const PixelRect& rect) {
     if (clipped.empty()) return;
     // A rectangle inside one already waiting adds nothing, but the form must still be drawn: what
     // waits may have been put off while the window was hidden.
-    const bool covered = std::any_of(dirty_.begin(), dirty_.end(),
-                                     [clipped](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
+    const bool covered = std::any_of(dirty_.begin(), dirty_.end(), [clipped](const PixelRect& waiting) {
+        return waiting.intersect(clipped) == clipped;
+    });
     if (!covered) dirty_.push_back(clipped);
     app_.scheduleFlush(RuntimeKey{}, *this);
 }

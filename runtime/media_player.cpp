@@ -72,7 +72,8 @@ PixelRect MediaPlayer::videoArea() const {
 
 PixelRect MediaPlayer::frameRect(const Image& frame) const {
     const PixelRect area = videoArea();
-    return {area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2, frame.width, frame.height};
+    return {area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2, frame.width,
+            frame.height};
 }
 
 void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
@@ -146,10 +147,17 @@ bool MediaPlayer::pointerUp(MouseButton button, PixelPoint position) {
     const PlayerMenu::Choice choice = menu_.choiceAt(position);
     invalidate(menu_.close());
     switch (choice) {
-    case PlayerMenu::Choice::play: play(); break;
-    case PlayerMenu::Choice::pause: pause(); break;
-    case PlayerMenu::Choice::stop: stop(); break;
-    case PlayerMenu::Choice::none: break;
+        case PlayerMenu::Choice::play:
+            play();
+            break;
+        case PlayerMenu::Choice::pause:
+            pause();
+            break;
+        case PlayerMenu::Choice::stop:
+            stop();
+            break;
+        case PlayerMenu::Choice::none:
+            break;
     }
     return true;
 }

@@ -10,14 +10,23 @@
 namespace rt {
 
 // The player's play states, with the usual numbers of the media player control the program was designed for.
-enum class PlayState : int { undefined = 0, stopped = 1, paused = 2, playing = 3, mediaEnded = 8, transitioning = 9, ready = 10 };
+enum class PlayState : int {
+    undefined = 0,
+    stopped = 1,
+    paused = 2,
+    playing = 3,
+    mediaEnded = 8,
+    transitioning = 9,
+    ready = 10
+};
 
 struct PlaybackOptions {
-    PixelSize videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape; never scaled up
-    int volume = 50;      // 0..100, applied to the samples as a linear gain volume/100
+    PixelSize
+        videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape; never scaled up
+    int volume = 50;  // 0..100, applied to the samples as a linear gain volume/100
     bool mute = false;
-    double rate = 1.0;    // only 1.0 is played; other values are kept but have no effect
-    int playCount = 1;    // plays the file this many times; values below 1 count as 1
+    double rate = 1.0;  // only 1.0 is played; other values are kept but have no effect
+    int playCount = 1;  // plays the file this many times; values below 1 count as 1
 };
 
 // What a playback reports to the player control.

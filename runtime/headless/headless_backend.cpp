@@ -109,7 +109,8 @@ void HeadlessBackend::present(WindowHandle window, const Image& contents, std::s
 
 BackendEvent HeadlessBackend::waitEvent() {
     std::unique_lock lock(eventMutex_);
-    eventArrived_.wait_for(lock, std::chrono::milliseconds(50), [this] { return !events_.empty() || pendingWakes_ > 0; });
+    eventArrived_.wait_for(lock, std::chrono::milliseconds(50),
+                           [this] { return !events_.empty() || pendingWakes_ > 0; });
     if (pendingWakes_ > 0) {
         --pendingWakes_;
         return {.kind = BackendEvent::Kind::wake};

@@ -9,8 +9,9 @@ class DecodingPlayback final : public PlaybackControl {
 public:
     DecodingPlayback(const std::string& path, const PlaybackOptions& options, Backend& backend,
                      PlaybackListener& listener)
-        : playback_(path, options, [&backend](int rate, int channels) { return backend.openAudio(rate, channels); },
-                    backend.clock(), listener) {}
+        : playback_(
+              path, options, [&backend](int rate, int channels) { return backend.openAudio(rate, channels); },
+              backend.clock(), listener) {}
     void play() override { playback_.play(); }
     void pause() override { playback_.pause(); }
     void stop() override { playback_.stop(); }

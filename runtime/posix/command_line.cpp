@@ -38,7 +38,7 @@ std::string defaultSearchFolders() {
 // open, blanks included, since the forms never quote the folder. Whether the file manager is a
 // program of that name or the desktop's opener standing in for it, it gets the folder that way.
 ResolvedCommand fileManagerRequest(std::string program, std::string_view firstWord, std::string_view line,
-                                  int windowStyle, std::string_view knownFolder) {
+                                   int windowStyle, std::string_view knownFolder) {
     ResolvedCommand request;
     request.program = std::move(program);
     request.windowStyle = windowStyle;
@@ -115,7 +115,7 @@ std::vector<std::string> splitArguments(std::string_view text) {
 }
 
 ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
-                                  std::string_view knownFolder) {
+                                   std::string_view knownFolder) {
     if (commandLine.find('\0') != std::string_view::npos) {
         throw RuntimeError(error::invalidArgument,
                            "Invalid procedure call or argument: a command line holds a NUL byte");

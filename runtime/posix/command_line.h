@@ -68,7 +68,7 @@ std::vector<std::string> splitArguments(std::string_view text);
 // `knownFolder`, when the line begins with it, is a folder whose blanks belong to its name: the
 // program is never taken to end inside it.
 ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
-                                  std::string_view knownFolder = {});
+                                   std::string_view knownFolder = {});
 
 // The request's line resolved as above, with its program folder as the known folder.
 inline ResolvedCommand resolveCommandLine(const ProcessRequest& request, const ProgramLookup& lookup) {

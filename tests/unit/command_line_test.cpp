@@ -200,7 +200,8 @@ TEST(SystemProgramLookup, FileManagerLineNeverFoundInTheCurrentFolder) {
     fs::permissions(planted, fs::perms::owner_all);
     ::setenv("PATH", (disc.root() / "opener-bin").string().c_str(), 1);
 
-    const rt::posix::ResolvedCommand request = rt::posix::resolveCommandLine("explorer.exe " + folder, 1, rt::posix::SystemProgramLookup());
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine("explorer.exe " + folder, 1, rt::posix::SystemProgramLookup());
     EXPECT_EQ(request.program, (disc.root() / "opener-bin/xdg-open").string());
     EXPECT_EQ(request.arguments, std::vector<std::string>{folder});
 }
@@ -250,10 +251,12 @@ TEST(ResolveCommandLine, LongLinesCostLookupsOfBoundedLength) {
 TEST(ResolveCommandLine, BackslashInTheApplicationFolderIsPartOfItsName) {
     const std::string folder = "/media/a\\b disc";
     const CountingLookup lookup(folder + "/tools/viewer.exe");
-    const rt::posix::ResolvedCommand request = rt::posix::resolveCommandLine(folder + "\\tools\\viewer.exe x\\y", 1, lookup, folder);
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine(folder + "\\tools\\viewer.exe x\\y", 1, lookup, folder);
     EXPECT_EQ(request.program, folder + "/tools/viewer.exe");
     EXPECT_EQ(request.arguments, (Arguments{"x\\y"}));
 
-    const rt::posix::ResolvedCommand fileManager = rt::posix::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
+    const rt::posix::ResolvedCommand fileManager =
+        rt::posix::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
     EXPECT_EQ(fileManager.arguments, (Arguments{folder}));
 }

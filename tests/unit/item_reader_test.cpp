@@ -1,8 +1,9 @@
+#include "runtime/item_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runtime/item_reader.h"
 #include "tests/unit/item_cases.h"
 
 namespace {

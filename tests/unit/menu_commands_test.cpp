@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class DiscFolder {
 public:
     explicit DiscFolder(const std::string& leaf = "disc") {
-        root_ = fs::temp_directory_path() / ("discmenu-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        root_ = fs::temp_directory_path() /
+                ("discmenu-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         folder_ = root_ / leaf;
         fs::create_directories(folder_);
     }
@@ -85,7 +86,8 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
     const rt::posix::ResolvedCommand& started = menu.backend.startedPrograms[0];
     if (c.program.empty()) {
         // No Windows file manager here: the desktop's opener shows the disc folder instead.
-        EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe")) << started.program;
+        EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe"))
+            << started.program;
         EXPECT_EQ(started.arguments, std::vector<std::string>{disc.path()});
     } else {
         EXPECT_EQ(started.program, disc.path() + "/" + c.program);
@@ -98,20 +100,26 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadCommandTest,
-    ::testing::Values(
-        CommandCase{"keyword", "explorer\r\n", {}, "", {}},
-        CommandCase{"quotedKeyword", "\"explorer\"\n", {}, "", {}},
-        CommandCase{"keywordThenMore", "explorer,more text\n", {}, "", {}},
-        CommandCase{"keywordInAFolderWithBlanks", "explorer\n", {}, "", {}},
-        // Another case is not the keyword: it names a program on the disc like any other item.
-        CommandCase{"capitalised", "Explorer\n", {"Explorer"}, "Explorer", {}},
-        CommandCase{"upperCase", "EXPLORER", {"EXPLORER"}, "EXPLORER", {}},
-        CommandCase{"programWithArguments", "content\\reader.sh --page 3\nignored line\n", {"content/reader.sh"},
-                    "content/reader.sh", {"--page", "3"}},
-        CommandCase{"nameWithBlanks", "my reader.sh intro\n", {"my reader.sh"}, "my reader.sh", {"intro"}},
-        CommandCase{"folderWithBlanks", "reader.sh\n", {"reader.sh"}, "reader.sh", {}},
-        CommandCase{"shellSyntaxIsPlainText", "reader.sh ; rm -rf x && $(id)\n", {"reader.sh"}, "reader.sh",
-                    {";", "rm", "-rf", "x", "&&", "$(id)"}}),
+    ::testing::Values(CommandCase{"keyword", "explorer\r\n", {}, "", {}},
+                      CommandCase{"quotedKeyword", "\"explorer\"\n", {}, "", {}},
+                      CommandCase{"keywordThenMore", "explorer,more text\n", {}, "", {}},
+                      CommandCase{"keywordInAFolderWithBlanks", "explorer\n", {}, "", {}},
+                      // Another case is not the keyword: it names a program on the disc like any other item.
+                      CommandCase{"capitalised", "Explorer\n", {"Explorer"}, "Explorer", {}},
+                      CommandCase{"upperCase", "EXPLORER", {"EXPLORER"}, "EXPLORER", {}},
+                      CommandCase{"programWithArguments",
+                                  "content\\reader.sh --page 3\nignored line\n",
+                                  {"content/reader.sh"},
+                                  "content/reader.sh",
+                                  {"--page", "3"}},
+                      CommandCase{
+                          "nameWithBlanks", "my reader.sh intro\n", {"my reader.sh"}, "my reader.sh", {"intro"}},
+                      CommandCase{"folderWithBlanks", "reader.sh\n", {"reader.sh"}, "reader.sh", {}},
+                      CommandCase{"shellSyntaxIsPlainText",
+                                  "reader.sh ; rm -rf x && $(id)\n",
+                                  {"reader.sh"},
+                                  "reader.sh",
+                                  {";", "rm", "-rf", "x", "&&", "$(id)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -239,7 +247,8 @@ TEST(MenuCommands, OnlyAPressAndReleaseOnTheSameButtonIsAClick) {
     DiscFolder disc;
     disc.write("command.ini", "explorer\n");
     Menu menu(disc);
-    const auto press = [&](rt::PixelPoint at, rt::BackendEvent::Kind kind, rt::MouseButton button = rt::MouseButton::left) {
+    const auto press = [&](rt::PixelPoint at, rt::BackendEvent::Kind kind,
+                           rt::MouseButton button = rt::MouseButton::left) {
         menu.backend.push({.kind = kind, .window = menu.form->hWnd(), .position = at, .button = button});
         test::pump(menu.app, menu.backend);
     };

@@ -230,7 +230,8 @@ TEST(StartDetached, ArgumentsArriveAsWrittenAndRunNothing) {
                              "\"two  words\" \"\" C:\\x > " +
                              marker;
 
-    const rt::posix::ResolvedCommand request = rt::posix::resolveCommandLine(line, 1, rt::posix::SystemProgramLookup("/usr/bin:/bin"));
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine(line, 1, rt::posix::SystemProgramLookup("/usr/bin:/bin"));
     rt::posix::startDetached(request);
 
     const std::optional<Record> record = space.waitForRecord("record");

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "common/centre_window.h"
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
-#include "common/centre_window.h"
-#include "startup/form2.h"
 #include "started_program.h"
+#include "startup/form2.h"
 #include "test_support.h"
 
 namespace {
@@ -17,8 +17,8 @@ using rt::PlayState;
 
 struct Placement {
     rt::PixelSize screen;
-    double left, top;       // twips
-    int pixelX, pixelY;     // where the window lands
+    double left, top;    // twips
+    int pixelX, pixelY;  // where the window lands
 };
 
 class CentreWindowTest : public ::testing::TestWithParam<Placement> {};
@@ -179,12 +179,12 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ErrorBoundaryTest,
-    ::testing::Values(
-        BoundaryCase{"runtimeError", [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
-                     "Run-time error '53':\n\nFile not found: /disc/x"},
-        BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
-                     "Run-time error '51':\n\nvector"},
-        BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
+    ::testing::Values(BoundaryCase{"runtimeError",
+                                   [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
+                                   "Run-time error '53':\n\nFile not found: /disc/x"},
+                      BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
+                                   "Run-time error '51':\n\nvector"},
+                      BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {

@@ -60,8 +60,7 @@ public:
     void stop() override { record_.calls.push_back("stop"); }
 
     static rt::PlaybackFactory factory(Record& record) {
-        return [&record](const std::string& path, const rt::PlaybackOptions& options,
-                         rt::PlaybackListener& listener) {
+        return [&record](const std::string& path, const rt::PlaybackOptions& options, rt::PlaybackListener& listener) {
             record.path = path;
             record.options = options;
             record.listener = &listener;

@@ -1,5 +1,3 @@
-#include "runtime/posix/text_input_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/posix/text_input_file.h"
 #include "runtime/runtime_error.h"
 #include "tests/unit/item_cases.h"
 
@@ -86,7 +85,6 @@ Outcome readAsTheFormDoes(const fs::path& path) {
     }
     return outcome;
 }
-
 
 class FirstItem : public testing::TestWithParam<ItemCase> {};
 
