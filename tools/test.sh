@@ -19,9 +19,10 @@ step() {
   fi
 }
 
-# The layering is checked from the sources before anything is built: no include cycle between
-# folders, and no platform header in the core or the forms.
+# The sources are checked before anything is built: no include cycle between folders, no platform
+# header in the core or the forms, and every C++ file formatted as .clang-format says.
 step "include layering" python3 tools/check_includes.py
+step "formatting" bash tools/check_format.sh
 
 jobs=$(nproc)
 configure_and_build() {
