@@ -31,8 +31,6 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    Backend& backend() const { return backend_; }
-
     // Runs the program: creates the start-up form, runs its Load handler, shows it, then hands
     // events to the forms until the program ends. Returns the exit status.
     template <class StartForm>
@@ -90,8 +88,7 @@ public:
     // event loop gets to it. Worker threads use this and touch no form themselves.
     void post(std::function<void()> task);
 
-    // How media players play their files: main gives the platform's player, tests a scripted one.
-    const PlaybackFactory& playbackFactory() const { return playbackFactory_; }
+    // How media players play their files: the platform gives its player, tests a scripted one.
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
     // How the error box sets its text; a renderer that needs no font until main picks the desktop's.
@@ -103,6 +100,8 @@ public:
     int exitStatus() const { return exitStatus_; }
 
     // --- Used by the runtime only ---
+    Backend& backend(RuntimeKey) const { return backend_; }
+    const PlaybackFactory& playbackFactory(RuntimeKey) const { return playbackFactory_; }
     void registerWindow(RuntimeKey, WindowHandle window, Form& form);
     void unregisterWindow(RuntimeKey, WindowHandle window);
     void scheduleFlush(RuntimeKey, Form& form);

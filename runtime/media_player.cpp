@@ -36,7 +36,8 @@ void MediaPlayer::start() {
     options.mute = settings.mute;
     options.rate = settings.rate;
     options.playCount = std::max(1, settings.playCount);
-    playback_ = form().app().playbackFactory()(form().app().backend().nativePath(url_), options, *this);
+    const Application& app = form().app();
+    playback_ = app.playbackFactory(RuntimeKey{})(app.backend(RuntimeKey{}).nativePath(url_), options, *this);
 }
 
 void MediaPlayer::play() {

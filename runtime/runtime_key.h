@@ -5,6 +5,7 @@ namespace rt {
 class Application;
 class Control;
 class Form;
+class MediaPlayer;
 namespace testing {
 struct RuntimeAccess;
 }
@@ -18,6 +19,7 @@ class RuntimeKey {
     friend class Application;
     friend class Control;
     friend class Form;
+    friend class MediaPlayer;
     friend struct testing::RuntimeAccess;
     RuntimeKey() = default;
 };
