@@ -43,8 +43,10 @@ step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
 run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
 step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
 step "end-to-end tests" run_layer --test-dir build -L e2e
-step "unit tests with sanitizers" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_layer --test-dir build-sanitize -L unit -j "$jobs"
+# run_layer is a function, which env cannot run: the settings are given to it as assignments, which
+# bash exports to the commands it runs.
+run_sanitized_layer() { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_layer "$@"; }
+step "unit tests with sanitizers" run_sanitized_layer --test-dir build-sanitize -L unit -j "$jobs"
 step "fuzzing" run_layer --test-dir build-fuzz
 step "benchmarks" bash bench/run.sh build
 
