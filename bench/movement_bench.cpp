@@ -5,7 +5,7 @@
 
 #include "menu/form1.h"
 #include "runtime/application.h"
-#include "runtime/headless/headless_backend.h"
+#include "tests/host/host_backend.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr rt::PixelPoint onBackground{150, 250};
 constexpr rt::PixelPoint onBackgroundToo{151, 251};
 
 struct Menu {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     Form1& menu = app.form<Form1>();
 

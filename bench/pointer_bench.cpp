@@ -48,7 +48,8 @@ const Rect closeButton{704, 5, 90, 22};
 std::vector<Point> zigZag(int moves) {
     std::vector<Point> cycle;
     auto line = [&](Point a, Point b, int steps) {
-        for (int i = 1; i <= steps; ++i) cycle.push_back({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
+        for (int i = 1; i <= steps; ++i)
+            cycle.push_back({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps});
     };
     const int left = 270, right = 530, top = 336, bottom = 506, rowStep = 7, sweepSteps = 40;
     Point at{left, top};
@@ -64,7 +65,8 @@ std::vector<Point> zigZag(int moves) {
         line(at, end, sweepSteps);
         at = end;
     }
-    const Point closeLeft{closeButton.x - 10, closeButton.y + 11}, closeRight{closeButton.x + closeButton.width + 1, closeButton.y + 11};
+    const Point closeLeft{closeButton.x - 10, closeButton.y + 11},
+        closeRight{closeButton.x + closeButton.width + 1, closeButton.y + 11};
     line(at, closeLeft, 60);
     line(closeLeft, closeRight, 30);
     line(closeRight, {left, top}, 80);
@@ -93,12 +95,18 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--program") o.program = value();
-        else if (arg == "--config") o.config = value();
-        else if (arg == "--log") o.log = value();
-        else if (arg == "--moves") o.moves = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--rate") o.rate = std::max(1.0, std::atof(value().c_str()));
-        else return false;
+        if (arg == "--program")
+            o.program = value();
+        else if (arg == "--config")
+            o.config = value();
+        else if (arg == "--log")
+            o.log = value();
+        else if (arg == "--moves")
+            o.moves = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--rate")
+            o.rate = std::max(1.0, std::atof(value().c_str()));
+        else
+            return false;
     }
     return !o.program.empty() && !o.config.empty();
 }
@@ -116,7 +124,8 @@ struct ScratchDisc {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s --program PATH --config command.ini [--moves N] [--rate PER_SECOND] [--log FILE]\n",
+        std::fprintf(stderr,
+                     "usage: %s --program PATH --config command.ini [--moves N] [--rate PER_SECOND] [--log FILE]\n",
                      argv[0]);
         return 2;
     }
@@ -239,14 +248,17 @@ int main(int argc, char** argv) {
     const double idleUsed = idleEnd ? *idleEnd - *cpuBefore : std::nan("");
     std::printf("== Pointer movement over the menu (discmenu under X, XTest) ==\n");
     if (shown >= 0) {
-        std::printf("display %s; menu shown %.1f ms after start (no intro clip)\n", screen.name().c_str(), shown * 1000);
+        std::printf("display %s; menu shown %.1f ms after start (no intro clip)\n", screen.name().c_str(),
+                    shown * 1000);
     } else {
-        std::printf("display %s; menu window mapped %.1f ms after start, but its pixels NEVER appeared on the screen:\n"
-                    "  the figures below are for a menu that does not draw\n",
-                    screen.name().c_str(), mapped * 1000);
+        std::printf(
+            "display %s; menu window mapped %.1f ms after start, but its pixels NEVER appeared on the screen:\n"
+            "  the figures below are for a menu that does not draw\n",
+            screen.name().c_str(), mapped * 1000);
     }
-    std::printf("highlight follows the pointer: %s\n", lit != unlit ? "yes (button 1 changes when the pointer is on it)"
-                                                                    : "NO (button 1 looks the same with and without the pointer)");
+    std::printf("highlight follows the pointer: %s\n",
+                lit != unlit ? "yes (button 1 changes when the pointer is on it)"
+                             : "NO (button 1 looks the same with and without the pointer)");
     std::printf("movements: %d in a zig-zag over buttons, gaps and the close button, sent at up to %.0f/s in %.2f s\n",
                 o.moves, o.rate, sent);
     std::printf("discmenu CPU (user+sys) for all movements: %.1f ms (until it went quiet, %.2f s after the first)\n",

@@ -57,7 +57,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath) {
 }
 
 double Exit::cpuSeconds() const {
-    auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+    auto secs = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+    };
     return secs(usage.ru_utime) + secs(usage.ru_stime);
 }
 
@@ -153,14 +155,16 @@ SwitchDelta switchesBetween(const Switches& before, const Switches& after) {
     std::vector<std::pair<long, std::string>> switched;
     for (const auto& [tid, counts] : after.perThread) {
         auto earlier = before.perThread.find(tid);
-        const std::pair<long, long> base = earlier == before.perThread.end() ? std::pair<long, long>{0, 0} : earlier->second;
+        const std::pair<long, long> base =
+            earlier == before.perThread.end() ? std::pair<long, long>{0, 0} : earlier->second;
         delta.voluntary += counts.first - base.first;
         delta.involuntary += counts.second - base.second;
         ++delta.threads;
         if (counts.first > base.first) {
             auto name = after.names.find(tid);
-            switched.emplace_back(counts.first - base.first,
-                                  (name == after.names.end() ? std::string("?") : name->second) + "(" + std::to_string(tid) + ")");
+            switched.emplace_back(
+                counts.first - base.first,
+                (name == after.names.end() ? std::string("?") : name->second) + "(" + std::to_string(tid) + ")");
         }
     }
     std::sort(switched.begin(), switched.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -42,7 +42,7 @@ VirtualScreen::VirtualScreen() {
         char lock[32], name[16];
         std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", number);
         std::snprintf(name, sizeof name, ":%d", number);
-        struct stat st{};
+        struct stat st {};
         if (stat(lock, &st) == 0) continue;  // someone else's server
         const pid_t server = spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "/dev/null");
         if (server < 0) {
@@ -88,8 +88,10 @@ ScreenProbe::ScreenProbe(const std::string& displayName) {
         shmImage_ = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
                                     nullptr, &shm_, width_, height_);
         if (shmImage_) {
-            shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * height_, IPC_CREAT | 0600);
-            shm_.shmaddr = shm_.shmid >= 0 ? static_cast<char*>(shmat(shm_.shmid, nullptr, 0)) : reinterpret_cast<char*>(-1);
+            shm_.shmid =
+                shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * height_, IPC_CREAT | 0600);
+            shm_.shmaddr =
+                shm_.shmid >= 0 ? static_cast<char*>(shmat(shm_.shmid, nullptr, 0)) : reinterpret_cast<char*>(-1);
             shm_.readOnly = False;
             if (shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm_)) {
                 shmImage_->data = shm_.shmaddr;
@@ -145,15 +147,15 @@ std::optional<WindowInfo> ScreenProbe::describe(Window window) {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
         data) {
         if (count == 1 && format == 32) info.pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
         XFree(data);
     }
     data = nullptr;
-    if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8_, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8_, &type, &format, &count, &after,
+                           &data) == Success &&
         data) {
         info.title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -209,9 +211,14 @@ bool ScreenProbe::grab(Rect rect, Pixels& out) {
         return true;
     }
     if (plainImage_) XDestroyImage(plainImage_);
-    plainImage_ = XGetImage(display_, root_, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    plainImage_ =
+        XGetImage(display_, root_, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (!plainImage_ || plainImage_->bits_per_pixel != 32) return false;
-    out = {reinterpret_cast<const std::uint32_t*>(plainImage_->data), w, h, plainImage_->bytes_per_line / 4, {x0, y0, w, h}};
+    out = {reinterpret_cast<const std::uint32_t*>(plainImage_->data),
+           w,
+           h,
+           plainImage_->bytes_per_line / 4,
+           {x0, y0, w, h}};
     return true;
 }
 
@@ -231,7 +238,8 @@ double notBlackFraction(const ScreenProbe::Pixels& pixels, const Rect& exclude, 
     // The excluded columns in grab coordinates, for the rows it covers.
     const int skipFrom = exclude.x - pixels.where.x, skipTo = exclude.x + exclude.width - pixels.where.x;
     for (int y = 0; y < pixels.height; y += step) {
-        const bool rowExcluded = exclude.width > 0 && pixels.where.y + y >= exclude.y && pixels.where.y + y < exclude.y + exclude.height;
+        const bool rowExcluded =
+            exclude.width > 0 && pixels.where.y + y >= exclude.y && pixels.where.y + y < exclude.y + exclude.height;
         const std::uint32_t* row = pixels.data + static_cast<std::size_t>(y) * pixels.stride;
         for (int x = 0; x < pixels.width; x += step) {
             if (rowExcluded && x >= skipFrom && x < skipTo) continue;
@@ -245,12 +253,14 @@ double notBlackFraction(const ScreenProbe::Pixels& pixels, const Rect& exclude, 
 std::uint64_t contentHash(const ScreenProbe::Pixels& pixels) {
     // Four independent lanes keep the multiplications from waiting on each other; the probe has
     // to read a whole video picture every poll.
-    std::uint64_t lanes[4] = {1469598103934665603ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
+    std::uint64_t lanes[4] = {1469598103934665603ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full,
+                              0x165667b19e3779f9ull};
     for (int y = 0; y < pixels.height; ++y) {
         const std::uint32_t* row = pixels.data + static_cast<std::size_t>(y) * pixels.stride;
         int x = 0;
         for (; x + 4 <= pixels.width; x += 4) {
-            for (int lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ (row[x + lane] & 0xffffffu)) * 1099511628211ull;
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = (lanes[lane] ^ (row[x + lane] & 0xffffffu)) * 1099511628211ull;
         }
         for (; x < pixels.width; ++x) lanes[0] = (lanes[0] ^ (row[x] & 0xffffffu)) * 1099511628211ull;
     }

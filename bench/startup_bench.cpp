@@ -52,7 +52,8 @@ const char* const menuTitle = "Form1";
 // area x 0..793, y 16..598 of the window.
 Rect videoRectInWindow(const Options& o) {
     const Rect area{0, 16, 793, 582};
-    return {area.x + (area.width - o.clipWidth) / 2, area.y + (area.height - o.clipHeight) / 2, o.clipWidth, o.clipHeight};
+    return {area.x + (area.width - o.clipWidth) / 2, area.y + (area.height - o.clipHeight) / 2, o.clipWidth,
+            o.clipHeight};
 }
 
 Rect offset(const Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
@@ -60,20 +61,20 @@ Rect offset(const Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width
 const double nan_ = std::nan("");
 
 struct DiscmenuRun {
-    std::string failure;  // nothing of this run counts
-    std::string problem;  // the run counts, but some figures are missing
-    double introMapped = nan_;   // seconds from start
-    double firstPixel = nan_;    // seconds from start
-    double cpuAtFirst = nan_;    // process CPU time when the first pixel was seen
-    double lastChange = nan_;    // seconds from start: the last time the video rectangle changed
-    double menuMapped = nan_;    // seconds from start
-    double menuShown = nan_;     // seconds from start: the menu's own pixels on the screen
-    int framesSeen = 0;          // distinct pictures seen in the video rectangle
-    double clipCpu = nan_;       // seconds of user + system up to the menu (shown, else mapped)
-    double peakKiB = nan_;       // VmHWM just before the kill
-    double maxRssKiB = nan_;     // ru_maxrss after the kill, as a cross-check
-    double idleCpu = nan_;       // seconds of user + system while idle
-    double idleWakeups = nan_;   // voluntary context switches while idle, all threads
+    std::string failure;        // nothing of this run counts
+    std::string problem;        // the run counts, but some figures are missing
+    double introMapped = nan_;  // seconds from start
+    double firstPixel = nan_;   // seconds from start
+    double cpuAtFirst = nan_;   // process CPU time when the first pixel was seen
+    double lastChange = nan_;   // seconds from start: the last time the video rectangle changed
+    double menuMapped = nan_;   // seconds from start
+    double menuShown = nan_;    // seconds from start: the menu's own pixels on the screen
+    int framesSeen = 0;         // distinct pictures seen in the video rectangle
+    double clipCpu = nan_;      // seconds of user + system up to the menu (shown, else mapped)
+    double peakKiB = nan_;      // VmHWM just before the kill
+    double maxRssKiB = nan_;    // ru_maxrss after the kill, as a cross-check
+    double idleCpu = nan_;      // seconds of user + system while idle
+    double idleWakeups = nan_;  // voluntary context switches while idle, all threads
     double idleInvoluntary = nan_;
     int idleThreads = 0, idleThreadsEnded = 0;
     std::string idleSwitchers;  // which threads woke while idle
@@ -126,8 +127,10 @@ bool pollEvery(double period, double timeout, const std::function<bool()>& step)
         if (now() - start > timeout) return false;
         next += period;
         const double wait = next - now();
-        if (wait > 0) sleepFor(wait);
-        else next = now();
+        if (wait > 0)
+            sleepFor(wait);
+        else
+            next = now();
     }
     return true;
 }
@@ -155,7 +158,8 @@ DiscmenuRun runDiscmenu(const Options& o, ScreenProbe& probe) {
 
     const bool inTime = pollEvery(o.pollSeconds, o.timeoutSeconds, [&] {
         if (auto exit = reap(pid)) {
-            run.failure = "discmenu ended by itself (status " + std::to_string(exit->status) + ") before the menu showed";
+            run.failure =
+                "discmenu ended by itself (status " + std::to_string(exit->status) + ") before the menu showed";
             return false;
         }
         while (auto event = probe.nextEvent()) {
@@ -211,9 +215,9 @@ DiscmenuRun runDiscmenu(const Options& o, ScreenProbe& probe) {
         return true;
     });
     if (!inTime && run.failure.empty()) {
-        run.failure = !intro ? "no intro window appeared"
+        run.failure = !intro                       ? "no intro window appeared"
                       : std::isnan(run.firstPixel) ? "no video pixel appeared"
-                              : "no menu window appeared";
+                                                   : "no menu window appeared";
     }
     if (!run.failure.empty()) {
         if (!reap(pid)) killAndReap(pid);
@@ -333,7 +337,8 @@ std::string audioSituation() {
     close(pipeFds[1]);
     std::string answer;
     char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     if (child > 0) waitpid(child, nullptr, 0);
     return answer.empty() ? "unknown" : answer;
@@ -387,13 +392,20 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--disc") o.disc = value();
-        else if (arg == "--ffplay") o.ffplay = value();
-        else if (arg == "--log") o.log = value();
-        else if (arg == "--runs") o.runs = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--idle") o.idleSeconds = std::atof(value().c_str());
-        else if (arg == "--fps") o.fps = std::atof(value().c_str());
-        else if (arg == "--duration") o.duration = std::atof(value().c_str());
+        if (arg == "--disc")
+            o.disc = value();
+        else if (arg == "--ffplay")
+            o.ffplay = value();
+        else if (arg == "--log")
+            o.log = value();
+        else if (arg == "--runs")
+            o.runs = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--idle")
+            o.idleSeconds = std::atof(value().c_str());
+        else if (arg == "--fps")
+            o.fps = std::atof(value().c_str());
+        else if (arg == "--duration")
+            o.duration = std::atof(value().c_str());
         else if (arg == "--clip") {
             if (std::sscanf(value().c_str(), "%dx%d", &o.clipWidth, &o.clipHeight) != 2) return false;
         } else {
@@ -440,7 +452,8 @@ int main(int argc, char** argv) {
                 screen.ownServer() ? "own Xvfb" : "from $DISPLAY", probe.screenWidth(), probe.screenHeight(),
                 probe.sharedMemory() ? "through MIT-SHM" : "with XGetImage", o.pollSeconds * 1000);
     std::printf("clip %s: %dx%d, %.2f fps, %.3f s\n", clip.c_str(), o.clipWidth, o.clipHeight, o.fps, o.duration);
-    std::printf("sound: SDL_AUDIODRIVER %s; %s\n", audioDriver ? audioDriver : "unset (left as is for both)", audio.c_str());
+    std::printf("sound: SDL_AUDIODRIVER %s; %s\n", audioDriver ? audioDriver : "unset (left as is for both)",
+                audio.c_str());
     std::printf("runs: %d of each, interleaved; programs' output in %s\n\n", o.runs, o.log.c_str());
 
     std::vector<DiscmenuRun> menuRuns;
@@ -451,14 +464,14 @@ int main(int argc, char** argv) {
         if (d.failure.empty()) {
             const std::string ended =
                 d.idleThreadsEnded ? " (" + std::to_string(d.idleThreadsEnded) + " ended meanwhile)" : "";
-            std::printf("run %d discmenu: window %s, first pixel %s (cpu %s), %d pictures, last change %s\n"
-                        "      menu mapped %s, shown %s; cpu %s, VmHWM %s (ru_maxrss %s)\n"
-                        "      idle %.0f s: cpu %s, %s voluntary + %s involuntary switches in %d threads%s\n",
-                        i + 1, ms(d.introMapped).c_str(), ms(d.firstPixel).c_str(), ms(d.cpuAtFirst).c_str(),
-                        d.framesSeen, ms(d.lastChange).c_str(), ms(d.menuMapped).c_str(), ms(d.menuShown).c_str(),
-                        ms(d.clipCpu).c_str(), mib(d.peakKiB).c_str(), mib(d.maxRssKiB).c_str(), o.idleSeconds,
-                        ms(d.idleCpu).c_str(), count(d.idleWakeups).c_str(), count(d.idleInvoluntary).c_str(),
-                        d.idleThreads, ended.c_str());
+            std::printf(
+                "run %d discmenu: window %s, first pixel %s (cpu %s), %d pictures, last change %s\n"
+                "      menu mapped %s, shown %s; cpu %s, VmHWM %s (ru_maxrss %s)\n"
+                "      idle %.0f s: cpu %s, %s voluntary + %s involuntary switches in %d threads%s\n",
+                i + 1, ms(d.introMapped).c_str(), ms(d.firstPixel).c_str(), ms(d.cpuAtFirst).c_str(), d.framesSeen,
+                ms(d.lastChange).c_str(), ms(d.menuMapped).c_str(), ms(d.menuShown).c_str(), ms(d.clipCpu).c_str(),
+                mib(d.peakKiB).c_str(), mib(d.maxRssKiB).c_str(), o.idleSeconds, ms(d.idleCpu).c_str(),
+                count(d.idleWakeups).c_str(), count(d.idleInvoluntary).c_str(), d.idleThreads, ended.c_str());
             if (!d.idleSwitchers.empty()) std::printf("      woke while idle: %s\n", d.idleSwitchers.c_str());
             if (!d.problem.empty()) std::printf("      PROBLEM: %s\n", d.problem.c_str());
         } else {
@@ -469,11 +482,11 @@ int main(int argc, char** argv) {
 
         const FfplayRun f = runFfplay(o, probe, clip);
         if (f.failure.empty()) {
-            std::printf("run %d ffplay:   window %s, first pixel %s (cpu %s), %d pictures, last change %s\n"
-                        "      exited %s; cpu %s, ru_maxrss %s\n",
-                        i + 1, ms(f.windowMapped).c_str(), ms(f.firstPixel).c_str(), ms(f.cpuAtFirst).c_str(),
-                        f.framesSeen, ms(f.lastChange).c_str(), ms(f.exited).c_str(), ms(f.cpu).c_str(),
-                        mib(f.maxRssKiB).c_str());
+            std::printf(
+                "run %d ffplay:   window %s, first pixel %s (cpu %s), %d pictures, last change %s\n"
+                "      exited %s; cpu %s, ru_maxrss %s\n",
+                i + 1, ms(f.windowMapped).c_str(), ms(f.firstPixel).c_str(), ms(f.cpuAtFirst).c_str(), f.framesSeen,
+                ms(f.lastChange).c_str(), ms(f.exited).c_str(), ms(f.cpu).c_str(), mib(f.maxRssKiB).c_str());
         } else {
             std::printf("run %d ffplay:   FAILED: %s\n", i + 1, f.failure.c_str());
         }
@@ -495,16 +508,20 @@ int main(int argc, char** argv) {
     const double afterEnd = gap - framePeriod;
     const double afterNominal =
         median(collectBy(menuRuns, [&](const DiscmenuRun& r) { return r.menuShown - (r.firstPixel + o.duration); }));
-    const double mapToShown = median(collectBy(menuRuns, [](const DiscmenuRun& r) { return r.menuShown - r.menuMapped; }));
+    const double mapToShown =
+        median(collectBy(menuRuns, [](const DiscmenuRun& r) { return r.menuShown - r.menuMapped; }));
     const double idleCpu = median(collect(menuRuns, &DiscmenuRun::idleCpu));
     const double idleWake = median(collect(menuRuns, &DiscmenuRun::idleWakeups));
     const double idleInvol = median(collect(menuRuns, &DiscmenuRun::idleInvoluntary));
     double maxIdleWake = nan_;
-    for (double v : collect(menuRuns, &DiscmenuRun::idleWakeups)) maxIdleWake = std::isnan(maxIdleWake) ? v : std::max(maxIdleWake, v);
+    for (double v : collect(menuRuns, &DiscmenuRun::idleWakeups))
+        maxIdleWake = std::isnan(maxIdleWake) ? v : std::max(maxIdleWake, v);
 
     if (probePolls > 0) {
-        std::printf("\nthe probe's own work: %.3f ms per poll on average over %ld polls (reading the screen and looking at it)\n",
-                    probeBusy * 1000 / static_cast<double>(probePolls), probePolls);
+        std::printf(
+            "\nthe probe's own work: %.3f ms per poll on average over %ld polls (reading the screen and looking at "
+            "it)\n",
+            probeBusy * 1000 / static_cast<double>(probePolls), probePolls);
     }
     std::printf("\nMedians of %d runs\n", o.runs);
     std::printf("%-44s %14s %14s %8s\n", "metric", "discmenu", "ffplay", "ratio");
@@ -525,20 +542,24 @@ int main(int argc, char** argv) {
     row("idle involuntary switches", count(idleInvol), "", "");
 
     std::printf("\nDefinitions\n");
-    std::printf("  first video pixel: fork/exec to the first poll that finds a non-black pixel in the video rectangle on the\n"
-                "    root window (discmenu: window offset %d,%d, %dx%d; ffplay: its whole window).\n",
-                videoRectInWindow(o).x, videoRectInWindow(o).y, o.clipWidth, o.clipHeight);
-    std::printf("  CPU for the whole clip: discmenu's process CPU clock when its menu is seen (start, clip, hand-over),\n"
-                "    or when the menu window is mapped if its pixels never appear; ffplay's user+sys from wait4 after\n"
-                "    -autoexit ends it.\n");
+    std::printf(
+        "  first video pixel: fork/exec to the first poll that finds a non-black pixel in the video rectangle on the\n"
+        "    root window (discmenu: window offset %d,%d, %dx%d; ffplay: its whole window).\n",
+        videoRectInWindow(o).x, videoRectInWindow(o).y, o.clipWidth, o.clipHeight);
+    std::printf(
+        "  CPU for the whole clip: discmenu's process CPU clock when its menu is seen (start, clip, hand-over),\n"
+        "    or when the menu window is mapped if its pixels never appear; ffplay's user+sys from wait4 after\n"
+        "    -autoexit ends it.\n");
     std::printf("  peak memory: discmenu VmHWM read just before the kill; ffplay ru_maxrss from wait4.\n");
-    std::printf("  hand-over: the video rectangle's content last changed at T (the last picture); the clip ends one frame\n"
-                "    (%.0f ms) later; the menu is shown when its window is mapped and >= 99%% of its pixels outside the\n"
-                "    video rectangle are not black. Aim: menu shown - (T + one frame) <= one frame.\n",
-                framePeriod * 1000);
-    std::printf("  idle: counted from %.1f s after the menu is shown (or given up on), for %.0f s: CPU clock delta and\n"
-                "    voluntary context switches summed over /proc/<pid>/task/*/status.\n",
-                o.settleSeconds, o.idleSeconds);
+    std::printf(
+        "  hand-over: the video rectangle's content last changed at T (the last picture); the clip ends one frame\n"
+        "    (%.0f ms) later; the menu is shown when its window is mapped and >= 99%% of its pixels outside the\n"
+        "    video rectangle are not black. Aim: menu shown - (T + one frame) <= one frame.\n",
+        framePeriod * 1000);
+    std::printf(
+        "  idle: counted from %.1f s after the menu is shown (or given up on), for %.0f s: CPU clock delta and\n"
+        "    voluntary context switches summed over /proc/<pid>/task/*/status.\n",
+        o.settleSeconds, o.idleSeconds);
 
     const bool firstMeasured = !std::isnan(dFirst) && !std::isnan(fFirst);
     const bool cpuMeasured = !std::isnan(dCpu) && !std::isnan(fCpu);
@@ -548,8 +569,10 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %s\n", "first pixel under half of ffplay's", verdict(firstMeasured, dFirst < 0.5 * fFirst));
     std::printf("  %-58s %s\n", "CPU for the clip under 0.6 of ffplay's", verdict(cpuMeasured, dCpu < 0.6 * fCpu));
     std::printf("  %-58s %s\n", "peak memory under half of ffplay's", verdict(peakMeasured, dPeak < 0.5 * fPeak));
-    std::printf("  %-58s %s\n", "hand-over within one frame of the clip's end", verdict(!std::isnan(afterEnd), afterEnd <= framePeriod));
-    std::printf("  %-58s %s\n", "no wake-ups while idle (every run)", verdict(!std::isnan(maxIdleWake), maxIdleWake == 0));
+    std::printf("  %-58s %s\n", "hand-over within one frame of the clip's end",
+                verdict(!std::isnan(afterEnd), afterEnd <= framePeriod));
+    std::printf("  %-58s %s\n", "no wake-ups while idle (every run)",
+                verdict(!std::isnan(maxIdleWake), maxIdleWake == 0));
 
     std::vector<std::string> problems;
     for (const DiscmenuRun& r : menuRuns) {

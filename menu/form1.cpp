@@ -1,7 +1,7 @@
 #include "menu/form1.h"
 
 #include "art/artwork.h"
-#include "startup/centre_window.h"
+#include "common/centre_window.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ namespace {
 constexpr rt::PixelSize listImageSize{212, 33};
 constexpr std::uint32_t silver = 0xC0C0C0;
 
-rt::ImageList buttonPictures() {
+rt::ImageList buttonPictures(rt::Application& app) {
     rt::ImageList list(listImageSize, silver);
-    for (int n = 1; n <= 10; ++n) list.add(rt::decodePicture(art::buttonPicture(n)));
+    for (int n = 1; n <= 10; ++n) list.add(app.decodePicture(art::buttonPicture(n)));
     return list;
 }
 
@@ -20,7 +20,7 @@ rt::ImageList buttonPictures() {
 
 Form1::Form1(rt::Application& app)
     : rt::Form(app, "Form1", 11955, 8970),
-      ImageList1(buttonPictures()),
+      ImageList1(buttonPictures(app)),
       imgE(*this, "imgE", {10560, 80, 1350, 330}),
       imgD(*this, "imgD", {4400, 6950, 3180, 495}),
       imgC(*this, "imgC", {4400, 6360, 3180, 495}),
@@ -29,7 +29,7 @@ Form1::Form1(rt::Application& app)
       imgA(*this, "imgA", {4400, 5190, 3180, 495}),
       imgBack(*this, "imgBack", {3600, 4800, 4815, 3135}),
       imgBack02(*this, "imgBack02", {10080, 0, 1935, 735}) {
-    setBackground(rt::decodePicture(art::background()));
+    setBackground(app.decodePicture(art::background()));
     for (rt::PictureArea* area : {&imgE, &imgD, &imgC, &imgB, &imgA, &imgBack, &imgBack02}) addControl(*area);
     // Each button starts with its normal picture.
     imgA.setPicture(ImageList1.ListImages(1).Picture);

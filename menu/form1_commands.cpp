@@ -1,7 +1,5 @@
 // What the menu's buttons and keys do, and how the disc's main content is found.
 #include "menu/form1.h"
-#include "runtime/native_path.h"
-#include "runtime/text_input.h"
 
 namespace {
 
@@ -19,9 +17,9 @@ constexpr int showHidden = 0;
 
 std::string Form1::readCommand() {
     const std::string path = app().path() + "\\command.ini";
-    rt::TextInputFile fileNumber1(rt::nativePath(path, app().path()));
-    const std::string v = fileNumber1.readItem();
-    fileNumber1.close();
+    const std::unique_ptr<rt::TextFile> fileNumber1 = app().openForInput(path);
+    const std::string v = fileNumber1->readItem();
+    fileNumber1->close();
     // Only this exact spelling is the keyword; anything else names a program on the disc.
     if (v == "explorer") return "explorer.exe " + app().path();
     return app().path() + "\\" + v;

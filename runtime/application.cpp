@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "runtime/box_text_renderer.h"
-#include "runtime/command_line.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
 
+namespace {
+// Until the platform's player is given, a player control reports that it cannot play.
+std::unique_ptr<PlaybackControl> noPlayback(const std::string& path, const PlaybackOptions&, PlaybackListener&) {
+    throw RuntimeError(error::internal, "No media player to play " + path);
+}
+}  // namespace
+
 Application::Application(Backend& backend)
-    : backend_(backend),
-      playbackFactory_(decodingPlaybackFactory(backend)),
-      textRenderer_(std::make_unique<BoxTextRenderer>()) {}
+    : backend_(backend), playbackFactory_(noPlayback), textRenderer_(std::make_unique<BoxTextRenderer>()) {}
 
 Application::~Application() {
     // The forms close their windows and stop their players while the backend still exists.
@@ -37,23 +41,29 @@ void Application::dispatch(const BackendEvent& event) {
     } else if (Form* form = formOf(event.window)) {
         guarded([&] {
             switch (event.kind) {
-            case Kind::mouseMove: form->pointerMoved(event.position); break;
-            // A hidden window is not there for the reader to press on: what reaches it then was
-            // meant for whatever was on the screen.
-            case Kind::mouseDown:
-                if (form->Visible()) form->pointerPressed(event.button, event.position);
-                break;
-            case Kind::mouseUp:
-                if (form->Visible()) form->pointerReleased(event.button, event.position, event.clicks);
-                break;
-            case Kind::keyUp:
-                if (form->Visible() && form->KeyUp) form->KeyUp();
-                break;
-            case Kind::exposed: form->invalidate({0, 0, form->contents().width, form->contents().height}); break;
-            // The forms handle no close request from the window system: the menu closes through its
-            // own close button, and the intro hands over by itself.
-            case Kind::closeRequested:
-            default: break;
+                case Kind::mouseMove:
+                    form->pointerMoved(RuntimeKey{}, event.position);
+                    break;
+                // A hidden window is not there for the reader to press on: what reaches it then was
+                // meant for whatever was on the screen.
+                case Kind::mouseDown:
+                    if (form->Visible()) form->pointerPressed(RuntimeKey{}, event.button, event.position);
+                    break;
+                case Kind::mouseUp:
+                    if (form->Visible())
+                        form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
+                    break;
+                case Kind::keyUp:
+                    if (form->Visible() && form->KeyUp) form->KeyUp();
+                    break;
+                case Kind::exposed:
+                    redrawWhole(*form);
+                    break;
+                // The forms handle no close request from the window system: the menu closes through its
+                // own close button, and the intro hands over by itself.
+                case Kind::closeRequested:
+                default:
+                    break;
             }
         });
     }
@@ -74,7 +84,7 @@ void Application::dispatchToErrorBox(const BackendEvent& event) {
         // The forms keep their windows painted behind the box but get no input. A press on one of
         // them brings the box back in front, where the window system may have lowered it.
         if (event.kind == Kind::exposed) {
-            form->invalidate({0, 0, form->contents().width, form->contents().height});
+            redrawWhole(*form);
             flushForms();
         } else if (event.kind == Kind::mouseDown) {
             errorBox_->raise();
@@ -110,19 +120,24 @@ void Application::flushForms() {
     needFlush_.clear();
     // Drawing can fail too, for want of memory if nothing else; that is reported like any error.
     guarded([&] {
-        for (Form* form : waiting) form->flush();
+        for (Form* form : waiting) form->flush(RuntimeKey{});
     });
 }
 
-void Application::scheduleFlush(Form& form) {
+void Application::scheduleFlush(RuntimeKey, Form& form) {
     if (std::find(needFlush_.begin(), needFlush_.end(), &form) == needFlush_.end()) needFlush_.push_back(&form);
 }
 
-void Application::registerWindow(WindowHandle window, Form& form) { windows_[window] = &form; }
+void Application::registerWindow(RuntimeKey, WindowHandle window, Form& form) { windows_[window] = &form; }
 
-void Application::unregisterWindow(WindowHandle window) {
+void Application::unregisterWindow(RuntimeKey, WindowHandle window) {
     if (Form* form = formOf(window)) std::erase(needFlush_, form);
     windows_.erase(window);
+}
+
+void Application::redrawWhole(Form& form) {
+    const Image& contents = form.contents(RuntimeKey{});
+    form.invalidate(RuntimeKey{}, {0, 0, contents.width, contents.height});
 }
 
 Form* Application::formOf(WindowHandle window) const {
@@ -135,11 +150,14 @@ double Application::screenHeight() const { return pixelsToTwips(backend_.screenS
 std::string Application::path() const { return backend_.programFolder(); }
 
 long Application::shell(const std::string& commandLine, int windowStyle) {
-    const SystemProgramLookup lookup;
     // The forms build their command lines on the application folder, which is one name however
     // many blanks it holds.
-    return backend_.startProcess(resolveCommandLine(commandLine, windowStyle, lookup, path()));
+    return backend_.startProcess(ProcessRequest{commandLine, path(), windowStyle});
 }
+
+std::unique_ptr<TextFile> Application::openForInput(const std::string& path) { return backend_.openTextFile(path); }
+
+Picture Application::decodePicture(std::span<const std::uint8_t> bytes) { return backend_.decodePicture(bytes); }
 
 void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,
                                const std::string&, int) {

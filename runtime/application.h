@@ -12,7 +12,10 @@
 #include "runtime/backend.h"
 #include "runtime/error_box.h"
 #include "runtime/form.h"
-#include "runtime/playback_factory.h"
+#include "runtime/picture.h"
+#include "runtime/playback.h"
+#include "runtime/runtime_key.h"
+#include "runtime/text_file.h"
 #include "runtime/text_renderer.h"
 
 namespace rt {
@@ -27,8 +30,6 @@ public:
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-
-    Backend& backend() const { return backend_; }
 
     // Runs the program: creates the start-up form, runs its Load handler, shows it, then hands
     // events to the forms until the program ends. Returns the exit status.
@@ -69,8 +70,13 @@ public:
     double screenHeight() const;  // twips
     // The folder holding the program file, without a final separator.
     std::string path() const;
-    // Starts a command line: the program and its arguments are found in it without any shell.
+    // Starts a command line built on the application folder; the platform finds the program in it
+    // by its own rules, never through a shell.
     long shell(const std::string& commandLine, int windowStyle);
+    // Opens a text file, named the way the forms name files, for reading items from.
+    std::unique_ptr<TextFile> openForInput(const std::string& path);
+    // Decodes a BMP or JPEG picture held in memory, such as the artwork compiled into the program.
+    Picture decodePicture(std::span<const std::uint8_t> bytes);
     // The shell's open operation: hands an address to the desktop's opener. Nothing comes back,
     // failures included.
     void shellExecute(WindowHandle owner, const std::string& operation, const std::string& file,
@@ -82,8 +88,7 @@ public:
     // event loop gets to it. Worker threads use this and touch no form themselves.
     void post(std::function<void()> task);
 
-    // How media players play their files; tests replace it.
-    const PlaybackFactory& playbackFactory() const { return playbackFactory_; }
+    // How media players play their files: the platform gives its player, tests a scripted one.
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
     // How the error box sets its text; a renderer that needs no font until main picks the desktop's.
@@ -94,10 +99,12 @@ public:
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
 
-    // --- Used by forms ---
-    void registerWindow(WindowHandle window, Form& form);
-    void unregisterWindow(WindowHandle window);
-    void scheduleFlush(Form& form);
+    // --- Used by the runtime only ---
+    Backend& backend(RuntimeKey) const { return backend_; }
+    const PlaybackFactory& playbackFactory(RuntimeKey) const { return playbackFactory_; }
+    void registerWindow(RuntimeKey, WindowHandle window, Form& form);
+    void unregisterWindow(RuntimeKey, WindowHandle window);
+    void scheduleFlush(RuntimeKey, Form& form);
 
 private:
     struct EndRequested {};
@@ -119,6 +126,8 @@ private:
     void runPosted();
     void flushForms();
     Form* formOf(WindowHandle window) const;
+    // The window system lost what the form's window showed: all of it is drawn again.
+    void redrawWhole(Form& form);
 
     Backend& backend_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;

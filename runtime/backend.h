@@ -9,12 +9,16 @@
 #include "runtime/clock.h"
 #include "runtime/geometry.h"
 #include "runtime/image.h"
+#include "runtime/picture.h"
+#include "runtime/system_services.h"
+#include "runtime/text_file.h"
 
 namespace rt {
 
 // The one interface between the forms runtime and the machine. It knows windows by handle and
 // pixels, never forms or twips. Implementations: the SDL backend (runtime/sdl) and the headless one
-// for tests (runtime/headless).
+// for tests (runtime/headless). Every platform decision is taken behind it: the core and the
+// forms name no platform type.
 
 using WindowHandle = std::uint32_t;  // 0 means no window
 
@@ -59,13 +63,6 @@ public:
     virtual void clear() = 0;
 };
 
-// A program to start, already split: the program file and its arguments.
-struct ProcessRequest {
-    std::string program;
-    std::vector<std::string> arguments;
-    int windowStyle = 1;  // 0 hidden, 1 normal with focus; advisory where the desktop cannot impose it
-};
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -92,8 +89,18 @@ public:
 
     // Hands an address to the desktop's opener; the result is not reported.
     virtual void openAddress(const std::string& address) = 0;
-    // Starts a program detached; returns its task number. Raises RuntimeError if it cannot start.
+    // Finds the program the request's line names and starts it detached; returns its task number.
+    // Raises RuntimeError if it names no program or the program cannot start.
     virtual long startProcess(const ProcessRequest& request) = 0;
+
+    // This system's own name for a path the forms built as their system does: the program folder,
+    // which is kept as it is, then names joined by "\".
+    virtual std::string nativePath(const std::string& formPath) = 0;
+    // Opens a text file, named as the forms name it, for reading items from. Raises RuntimeError
+    // when it cannot be opened or is not a regular file.
+    virtual std::unique_ptr<TextFile> openTextFile(const std::string& formPath) = 0;
+    // Decodes a BMP or JPEG held in memory. Raises RuntimeError when the bytes are not a picture.
+    virtual Picture decodePicture(std::span<const std::uint8_t> bytes) = 0;
 
     // Null when no audio device can be opened; the player then plays silently.
     virtual std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) = 0;

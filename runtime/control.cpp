@@ -6,6 +6,6 @@ namespace rt {
 
 Control::Control(Form& owner, std::string name, TwipsRect rect) : owner_(owner), name_(std::move(name)), rect_(rect) {}
 
-void Control::invalidate(const PixelRect& rect) const { owner_.invalidate(rect); }
+void Control::invalidate(const PixelRect& rect) const { owner_.invalidate(RuntimeKey{}, rect); }
 
 }  // namespace rt

@@ -15,13 +15,13 @@ Form::Form(Application& app, std::string caption, double widthTwips, double heig
     // shown only later costs no memory until then.
     contents_.width = size.width;
     contents_.height = size.height;
-    window_ = app_.backend().createWindow(size, caption_);
-    app_.registerWindow(window_, *this);
+    window_ = app_.backend(RuntimeKey{}).createWindow(size, caption_);
+    app_.registerWindow(RuntimeKey{}, window_, *this);
 }
 
 Form::~Form() {
-    app_.unregisterWindow(window_);
-    app_.backend().destroyWindow(window_);
+    app_.unregisterWindow(RuntimeKey{}, window_);
+    app_.backend(RuntimeKey{}).destroyWindow(window_);
 }
 
 void Form::setLeft(double twips) {
@@ -34,14 +34,14 @@ void Form::setTop(double twips) {
     place();
 }
 
-void Form::place() { app_.backend().moveWindow(window_, {twipsToPixel(left_), twipsToPixel(top_)}); }
+void Form::place() { app_.backend(RuntimeKey{}).moveWindow(window_, {twipsToPixel(left_), twipsToPixel(top_)}); }
 
 void Form::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     // A press made before the window was hidden or shown is no half of a click on it now.
     pressed_ = nullptr;
-    app_.backend().setVisible(window_, visible);
+    app_.backend(RuntimeKey{}).setVisible(window_, visible);
     // A window that appears is drawn whole; what it showed before it was hidden is gone.
     if (visible) invalidate({0, 0, contents_.width, contents_.height});
 }
@@ -62,18 +62,21 @@ void Form::setBackColour(std::uint32_t colour) {
 }
 
 void Form::setIcon(const Picture& icon) {
-    if (icon) app_.backend().setIcon(window_, *icon);
+    if (icon) app_.backend(RuntimeKey{}).setIcon(window_, *icon);
 }
+
+void Form::invalidate(RuntimeKey, const PixelRect& rect) { invalidate(rect); }
 
 void Form::invalidate(const PixelRect& rect) {
     const PixelRect clipped = rect.intersect({0, 0, contents_.width, contents_.height});
     if (clipped.empty()) return;
     // A rectangle inside one already waiting adds nothing, but the form must still be drawn: what
     // waits may have been put off while the window was hidden.
-    const bool covered = std::any_of(dirty_.begin(), dirty_.end(),
-                                     [clipped](const PixelRect& waiting) { return waiting.intersect(clipped) == clipped; });
+    const bool covered = std::any_of(dirty_.begin(), dirty_.end(), [clipped](const PixelRect& waiting) {
+        return waiting.intersect(clipped) == clipped;
+    });
     if (!covered) dirty_.push_back(clipped);
-    app_.scheduleFlush(*this);
+    app_.scheduleFlush(RuntimeKey{}, *this);
 }
 
 void Form::compose(const PixelRect& rect) {
@@ -85,11 +88,11 @@ void Form::compose(const PixelRect& rect) {
     }
 }
 
-void Form::flush() {
+void Form::flush(RuntimeKey) {
     if (dirty_.empty() || !visible_) return;
     if (contents_.pixels.empty()) contents_.pixels.resize(static_cast<std::size_t>(contents_.width) * contents_.height);
     for (const PixelRect& rect : dirty_) compose(rect);
-    app_.backend().present(window_, contents_, dirty_);
+    app_.backend(RuntimeKey{}).present(window_, contents_, dirty_);
     dirty_.clear();
 }
 
@@ -107,19 +110,19 @@ Control* Form::pointerTarget(PixelPoint position) const {
     return controlAt(position);
 }
 
-void Form::pointerMoved(PixelPoint position) {
+void Form::pointerMoved(RuntimeKey, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (!control || control->pointerMove(position)) return;
     if (control->MouseMove) control->MouseMove();
 }
 
-void Form::pointerPressed(MouseButton button, PixelPoint position) {
+void Form::pointerPressed(RuntimeKey, MouseButton button, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (control && control->pointerDown(button, position)) return;
     if (button == MouseButton::left) pressed_ = control;
 }
 
-void Form::pointerReleased(MouseButton button, PixelPoint position, int clicks) {
+void Form::pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks) {
     Control* control = pointerTarget(position);
     if (control && control->pointerUp(button, position)) return;
     if (button != MouseButton::left) return;

@@ -9,6 +9,7 @@
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/picture.h"
+#include "runtime/runtime_key.h"
 
 namespace rt {
 
@@ -44,19 +45,17 @@ public:
     std::function<void()> Load;
     std::function<void()> KeyUp;
 
-    // --- Used by the runtime ---
-    const Image& contents() const { return contents_; }
-    void invalidate(const PixelRect& rect);
-    // Draws what was invalidated and presents it, if the window is shown.
-    void flush();
-    void pointerMoved(PixelPoint position);
-    void pointerPressed(MouseButton button, PixelPoint position);
-    void pointerReleased(MouseButton button, PixelPoint position, int clicks = 1);
     // The control that receives pointer events at `position`: the top-most one containing it.
     Control* controlAt(PixelPoint position) const;
-    // The control that gets the pointer's events at `position`: one that holds the pointer, such as
-    // a player with its menu open, or else the one under it.
-    Control* pointerTarget(PixelPoint position) const;
+
+    // --- Used by the runtime only ---
+    const Image& contents(RuntimeKey) const { return contents_; }
+    void invalidate(RuntimeKey, const PixelRect& rect);
+    // Draws what was invalidated and presents it, if the window is shown.
+    void flush(RuntimeKey);
+    void pointerMoved(RuntimeKey, PixelPoint position);
+    void pointerPressed(RuntimeKey, MouseButton button, PixelPoint position);
+    void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
 
 protected:
     // Controls are listed from top-most to bottom-most.
@@ -66,6 +65,10 @@ protected:
     void setIcon(const Picture& icon);
 
 private:
+    void invalidate(const PixelRect& rect);
+    // The control that gets the pointer's events at `position`: one that holds the pointer, such as
+    // a player with its menu open, or else the one under it.
+    Control* pointerTarget(PixelPoint position) const;
     void compose(const PixelRect& rect);
     void place();
 

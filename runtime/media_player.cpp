@@ -5,7 +5,6 @@
 #include "runtime/application.h"
 #include "runtime/canvas.h"
 #include "runtime/form.h"
-#include "runtime/native_path.h"
 
 namespace rt {
 
@@ -30,18 +29,19 @@ void MediaPlayer::setURL(const std::string& url) {
 }
 
 void MediaPlayer::start() {
-    media::PlaybackOptions options;
+    PlaybackOptions options;
     const PixelRect area = videoArea();
     options.videoArea = {area.width, area.height};
     options.volume = std::clamp(settings.volume, 0, 100);
     options.mute = settings.mute;
     options.rate = settings.rate;
     options.playCount = std::max(1, settings.playCount);
-    playback_ = form().app().playbackFactory()(nativePath(url_, form().app().path()), options, *this);
+    const Application& app = form().app();
+    playback_ = app.playbackFactory(RuntimeKey{})(app.backend(RuntimeKey{}).nativePath(url_), options, *this);
 }
 
 void MediaPlayer::play() {
-    if (playback_ && state_ != media::PlayState::stopped) {
+    if (playback_ && state_ != PlayState::stopped) {
         playback_->play();
         return;
     }
@@ -62,7 +62,7 @@ void MediaPlayer::stop() {
     playback_->stop();
     ++generation_;
     playback_.reset();
-    if (state_ != media::PlayState::stopped) applyState(media::PlayState::stopped);
+    if (state_ != PlayState::stopped) applyState(PlayState::stopped);
 }
 
 PixelRect MediaPlayer::videoArea() const {
@@ -73,7 +73,8 @@ PixelRect MediaPlayer::videoArea() const {
 
 PixelRect MediaPlayer::frameRect(const Image& frame) const {
     const PixelRect area = videoArea();
-    return {area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2, frame.width, frame.height};
+    return {area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2, frame.width,
+            frame.height};
 }
 
 void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
@@ -85,14 +86,14 @@ void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
     menu_.paint(contents, clip);
 }
 
-void MediaPlayer::stateChanged(media::PlayState state) {
+void MediaPlayer::stateChanged(PlayState state) {
     form().app().post([alive = std::weak_ptr(alive_), state, generation = generation_.load()] {
         auto player = alive.lock();
         if (player && (*player)->generation_ == generation) (*player)->applyState(state);
     });
 }
 
-void MediaPlayer::applyState(media::PlayState state) {
+void MediaPlayer::applyState(PlayState state) {
     // Each change is raised once, whether the player or its playback noticed it first.
     if (state == state_) return;
     state_ = state;
@@ -147,10 +148,17 @@ bool MediaPlayer::pointerUp(MouseButton button, PixelPoint position) {
     const PlayerMenu::Choice choice = menu_.choiceAt(position);
     invalidate(menu_.close());
     switch (choice) {
-    case PlayerMenu::Choice::play: play(); break;
-    case PlayerMenu::Choice::pause: pause(); break;
-    case PlayerMenu::Choice::stop: stop(); break;
-    case PlayerMenu::Choice::none: break;
+        case PlayerMenu::Choice::play:
+            play();
+            break;
+        case PlayerMenu::Choice::pause:
+            pause();
+            break;
+        case PlayerMenu::Choice::stop:
+            stop();
+            break;
+        case PlayerMenu::Choice::none:
+            break;
     }
     return true;
 }

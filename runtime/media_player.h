@@ -8,8 +8,7 @@
 #include <string>
 
 #include "runtime/control.h"
-#include "runtime/media/playback.h"
-#include "runtime/playback_factory.h"
+#include "runtime/playback.h"
 #include "runtime/player_menu.h"
 
 namespace rt {
@@ -45,7 +44,7 @@ struct MediaPlayerSettings {
 // reading the new state. The picture is shown at its own size, centred in the video area, scaled
 // down only when larger; the strips it leaves are black. The lowest `controlStripHeight` rows of
 // the control are its transport strip, which this player leaves empty.
-class MediaPlayer final : public Control, private media::PlaybackListener {
+class MediaPlayer final : public Control, private PlaybackListener {
 public:
     static constexpr int controlStripHeight = 67;
 
@@ -77,16 +76,16 @@ public:
 
 private:
     // Called on the decoding thread.
-    void stateChanged(media::PlayState state) override;
+    void stateChanged(PlayState state) override;
     void frameReady(std::shared_ptr<const Image> frame) override;
 
     void start();
-    void applyState(media::PlayState state);
+    void applyState(PlayState state);
     void showLatestFrame();
     PixelRect frameRect(const Image& frame) const;
 
     std::string url_;
-    media::PlayState state_ = media::PlayState::undefined;
+    PlayState state_ = PlayState::undefined;
     std::shared_ptr<const Image> shown_;
     PlayerMenu menu_;
 

@@ -49,7 +49,8 @@ void drawText(Image& contents, std::string_view text, PixelPoint at, std::uint32
         for (std::size_t row = 0; row < rows.size(); ++row) {
             for (int column = 0; column < 5; ++column) {
                 if (rows[row] & (0x10 >> column)) {
-                    fillRect(contents, {x + column * scale, at.y + static_cast<int>(row) * scale, scale, scale}, colour, clip);
+                    fillRect(contents, {x + column * scale, at.y + static_cast<int>(row) * scale, scale, scale}, colour,
+                             clip);
                 }
             }
         }
@@ -92,10 +93,14 @@ int PlayerMenu::itemAt(PixelPoint position) const {
 
 PlayerMenu::Choice PlayerMenu::choiceAt(PixelPoint position) const {
     switch (itemAt(position)) {
-    case 0: return Choice::play;
-    case 1: return Choice::pause;
-    case 2: return Choice::stop;
-    default: return Choice::none;
+        case 0:
+            return Choice::play;
+        case 1:
+            return Choice::pause;
+        case 2:
+            return Choice::stop;
+        default:
+            return Choice::none;
     }
 }
 
@@ -107,8 +112,8 @@ void PlayerMenu::paint(Image& contents, const PixelRect& clip) const {
         const PixelRect row{rect_.x + 1, rect_.y + 1 + item * itemHeight, rect_.width - 2, itemHeight};
         const bool hovered = item == hovered_;
         if (hovered) fillRect(contents, row, hoverFace, clip);
-        drawText(contents, labels[static_cast<std::size_t>(item)], {row.x + 10, row.y + 5}, hovered ? hoverText : menuText,
-                 clip);
+        drawText(contents, labels[static_cast<std::size_t>(item)], {row.x + 10, row.y + 5},
+                 hovered ? hoverText : menuText, clip);
     }
 }
 

@@ -25,6 +25,7 @@ inline constexpr int fileNotFound = 53;
 inline constexpr int inputPastEnd = 62;
 inline constexpr int permissionDenied = 70;
 inline constexpr int pathAccess = 75;
+inline constexpr int invalidPicture = 481;
 inline constexpr int internal = 51;
 }  // namespace error
 

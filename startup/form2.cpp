@@ -1,9 +1,8 @@
 #include "startup/form2.h"
 
 #include "art/artwork.h"
+#include "common/centre_window.h"
 #include "menu/form1.h"
-#include "runtime/picture.h"
-#include "startup/centre_window.h"
 
 namespace {
 // The player's play state once playback has stopped.
@@ -11,11 +10,14 @@ constexpr std::int32_t playStateStopped = 1;
 }  // namespace
 
 Form2::Form2(rt::Application& app)
-    : rt::Form(app, "Quorin光盘", 11955, 8970), WindowsMediaPlayer1(*this, "WindowsMediaPlayer1", {0, 240, 11895, 9735}) {
+    : rt::Form(app, "Quorin光盘", 11955, 8970),
+      WindowsMediaPlayer1(*this, "WindowsMediaPlayer1", {0, 240, 11895, 9735}) {
     addControl(WindowsMediaPlayer1);
-    setIcon(rt::decodePicture(art::icon()));
+    setIcon(app.decodePicture(art::icon()));
     Load = [this] { Form_Load(); };
-    WindowsMediaPlayer1.PlayStateChange = [this](std::int32_t newState) { WindowsMediaPlayer1_PlayStateChange(newState); };
+    WindowsMediaPlayer1.PlayStateChange = [this](std::int32_t newState) {
+        WindowsMediaPlayer1_PlayStateChange(newState);
+    };
 }
 
 void Form2::Form_Load() {

@@ -19,6 +19,11 @@ step() {
   fi
 }
 
+# The sources are checked before anything is built: no include cycle between folders, no platform
+# header in the core or the forms, and every C++ file formatted as .clang-format says.
+step "include layering" python3 tools/check_includes.py
+step "formatting" bash tools/check_format.sh
+
 jobs=$(nproc)
 configure_and_build() {
   local dir=$1
@@ -38,6 +43,8 @@ step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
 run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
 step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
 step "end-to-end tests" run_layer --test-dir build -L e2e
+# run_layer is a function, which env cannot run: the settings are given to it as assignments, which
+# bash exports to the commands it runs.
 run_sanitized_layer() { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_layer "$@"; }
 step "unit tests with sanitizers" run_sanitized_layer --test-dir build-sanitize -L unit -j "$jobs"
 step "fuzzing" run_layer --test-dir build-fuzz

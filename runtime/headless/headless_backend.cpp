@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/canvas.h"
+#include "runtime/runtime_error.h"
 
 namespace rt::headless {
 
@@ -108,7 +109,8 @@ void HeadlessBackend::present(WindowHandle window, const Image& contents, std::s
 
 BackendEvent HeadlessBackend::waitEvent() {
     std::unique_lock lock(eventMutex_);
-    eventArrived_.wait_for(lock, std::chrono::milliseconds(50), [this] { return !events_.empty() || pendingWakes_ > 0; });
+    eventArrived_.wait_for(lock, std::chrono::milliseconds(50),
+                           [this] { return !events_.empty() || pendingWakes_ > 0; });
     if (pendingWakes_ > 0) {
         --pendingWakes_;
         return {.kind = BackendEvent::Kind::wake};
@@ -138,6 +140,20 @@ long HeadlessBackend::startProcess(const ProcessRequest& request) {
     if (onStartProcess) return onStartProcess(request);
     startedProcesses.push_back(request);
     return 1000 + static_cast<long>(startedProcesses.size());
+}
+
+std::string HeadlessBackend::nativePath(const std::string& formPath) {
+    return onNativePath ? onNativePath(formPath) : formPath;
+}
+
+std::unique_ptr<TextFile> HeadlessBackend::openTextFile(const std::string& formPath) {
+    if (onOpenTextFile) return onOpenTextFile(formPath);
+    throw RuntimeError(error::fileNotFound, "File not found: " + formPath);
+}
+
+Picture HeadlessBackend::decodePicture(std::span<const std::uint8_t> bytes) {
+    if (onDecodePicture) return onDecodePicture(bytes);
+    throw RuntimeError(error::invalidPicture, "Invalid picture: no picture decoder");
 }
 
 std::unique_ptr<AudioOutput> HeadlessBackend::openAudio(int sampleRate, int channels) {

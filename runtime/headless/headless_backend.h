@@ -47,7 +47,7 @@ private:
 
 // The backend for tests: windows are records, events are injected, and every call that would
 // reach the desktop is recorded instead.
-class HeadlessBackend final : public Backend {
+class HeadlessBackend : public Backend {
 public:
     struct Window {
         PixelSize size;
@@ -66,6 +66,12 @@ public:
     bool audioAvailable = true;
     // Replaces the default start-program behaviour (record and return a task number).
     std::function<long(const ProcessRequest&)> onStartProcess;
+    // The platform's rules for paths, text files and pictures, which the core leaves to the
+    // platform. Tests give the host system's own; unset, a path is kept as it is, and no text file
+    // opens and no picture decodes.
+    std::function<std::string(const std::string& formPath)> onNativePath;
+    std::function<std::unique_ptr<TextFile>(const std::string& formPath)> onOpenTextFile;
+    std::function<Picture(std::span<const std::uint8_t> bytes)> onDecodePicture;
 
     // --- Driving ---
     void push(BackendEvent event);
@@ -104,6 +110,9 @@ public:
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address) override { openedAddresses.push_back(address); }
     long startProcess(const ProcessRequest& request) override;
+    std::string nativePath(const std::string& formPath) override;
+    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
+    Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }
 

@@ -28,9 +28,8 @@ std::unique_ptr<rt::AudioOutput> openNow(const AudioOpener& opener, int sampleRa
 AudioOpening::AudioOpening(AudioOpener opener, int sampleRate, int channels) {
     try {
         // The thread holds its own copy of the opener and nothing of the caller's.
-        result_ = std::async(std::launch::async, [opener, sampleRate, channels] {
-            return openNow(opener, sampleRate, channels);
-        });
+        result_ = std::async(std::launch::async,
+                             [opener, sampleRate, channels] { return openNow(opener, sampleRate, channels); });
     } catch (const std::system_error&) {
         // No thread to be had: open here, late pictures being better than none.
         std::promise<std::unique_ptr<rt::AudioOutput>> now;

@@ -9,27 +9,9 @@
 #include "runtime/clock.h"
 #include "runtime/geometry.h"
 #include "runtime/image.h"
+#include "runtime/playback.h"
 
 namespace rt::media {
-
-// The player's play states, with the usual numbers of the media player control the program was designed for.
-enum class PlayState : int { undefined = 0, stopped = 1, paused = 2, playing = 3, mediaEnded = 8, transitioning = 9, ready = 10 };
-
-struct PlaybackOptions {
-    rt::PixelSize videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape; never scaled up
-    int volume = 50;          // 0..100, applied to the samples as a linear gain volume/100
-    bool mute = false;
-    double rate = 1.0;        // only 1.0 is played; other values are kept but have no effect
-    int playCount = 1;        // plays the file this many times; values below 1 count as 1
-};
-
-class PlaybackListener {
-public:
-    virtual ~PlaybackListener() = default;
-    // Both are called on the worker thread and must return quickly; the listener posts them to the main thread.
-    virtual void stateChanged(PlayState state) = 0;                       // every change, in order, once each
-    virtual void frameReady(std::shared_ptr<const rt::Image> frame) = 0;  // the picture to show now, at its display size
-};
 
 // Called once for each opening of a file that has a sound stream, on a thread of its own so that the first picture
 // need not wait for the device; it must therefore be safe to call from any thread. The output it returns is used

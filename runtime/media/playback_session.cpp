@@ -87,14 +87,19 @@ PlaybackSession::Step PlaybackSession::begin() {
     if (source_->has(StreamKind::video) && !picturesDone_ && !picturePending_) fillPicture();
     if (!picturePending_ && soundKept() && !soundDone_ && !firstSoundHeld_) {
         switch (source_->next(StreamKind::audio, *soundFrame_)) {
-            case MediaSource::Next::frame: firstSoundHeld_ = true; break;
-            case MediaSource::Next::finished: soundDone_ = true; break;
-            case MediaSource::Next::later: break;
+            case MediaSource::Next::frame:
+                firstSoundHeld_ = true;
+                break;
+            case MediaSource::Next::finished:
+                soundDone_ = true;
+                break;
+            case MediaSource::Next::later:
+                break;
         }
     }
     if (picturePending_ || firstSoundHeld_) {
         double origin = source_->startTime();
-        const double first = picturePending_ ? pictureTime_
+        const double first = picturePending_   ? pictureTime_
                              : firstSoundHeld_ ? source_->frameTime(StreamKind::audio, *soundFrame_)
                                                : origin;
         if (std::isfinite(first) && std::abs(first - origin) > largestStartOffset) origin = first;
@@ -149,8 +154,11 @@ void PlaybackSession::fillPicture() {
         }
         // Nothing yet: a stop is waiting, or the picture's packets lie further on in the file than the sound's
         // queue allows, and the sound's progress will bring them.
-        case MediaSource::Next::later: break;
-        case MediaSource::Next::finished: picturesDone_ = true; break;
+        case MediaSource::Next::later:
+            break;
+        case MediaSource::Next::finished:
+            picturesDone_ = true;
+            break;
     }
 }
 

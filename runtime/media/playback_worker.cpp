@@ -114,8 +114,11 @@ void PlaybackWorker::step() {
     const PlaybackSession::Step result = session_->step(sink_);
     if (session_->advanced() && !inbox_.quitting()) watch_.progressed(clock_.now());
     switch (result) {
-        case PlaybackSession::Step::going: break;
-        case PlaybackSession::Step::started: setState(PlayState::playing); break;
+        case PlaybackSession::Step::going:
+            break;
+        case PlaybackSession::Step::started:
+            setState(PlayState::playing);
+            break;
         case PlaybackSession::Step::ended:
             setState(PlayState::mediaEnded);
             closeSession();

@@ -48,8 +48,7 @@ bool SoundConverter::prepare(const AVFrame& frame) {
 
 std::span<const std::int16_t> SoundConverter::convert(const AVFrame* frame) {
     if (frame) {
-        if (frame->nb_samples <= 0 || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 ||
-            !prepare(*frame))
+        if (frame->nb_samples <= 0 || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 || !prepare(*frame))
             return {};
     } else if (!resampler_) {
         return {};
@@ -60,9 +59,9 @@ std::span<const std::int16_t> SoundConverter::convert(const AVFrame* frame) {
     if (capacity <= 0) return {};
     buffer_.resize(static_cast<std::size_t>(capacity) * outputChannels_);
     std::uint8_t* output[1] = {reinterpret_cast<std::uint8_t*>(buffer_.data())};
-    const int converted = swr_convert(resampler_.get(), output, capacity,
-                                      frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
-                                      inputSamples);
+    const int converted =
+        swr_convert(resampler_.get(), output, capacity,
+                    frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inputSamples);
     if (converted <= 0) return {};
 
     std::span<std::int16_t> samples(buffer_.data(), static_cast<std::size_t>(converted) * outputChannels_);

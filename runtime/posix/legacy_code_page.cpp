@@ -1,11 +1,11 @@
-#include "runtime/legacy_code_page.h"
+#include "runtime/posix/legacy_code_page.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <memory>
 
-namespace rt {
+namespace rt::posix {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::optional<std::string> legacyToUtf8(std::string_view bytes) {
     return output;
 }
 
-}  // namespace rt
+}  // namespace rt::posix

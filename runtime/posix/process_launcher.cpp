@@ -155,7 +155,7 @@ std::string findProgram(const std::string& program) {
 
 // The checks the parent can make itself give clearer errors than the child's errno would, and
 // start nothing when they fail.
-std::filesystem::path checkProgram(const ProcessRequest& request) {
+std::filesystem::path checkProgram(const ResolvedCommand& request) {
     const auto holdsNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
     if (holdsNul(request.program)) {
         throw RuntimeError(error::invalidArgument,
@@ -191,7 +191,7 @@ std::filesystem::path checkProgram(const ProcessRequest& request) {
 
 }  // namespace
 
-long startDetached(const ProcessRequest& request) {
+long startDetached(const ResolvedCommand& request) {
     const std::filesystem::path program = checkProgram(request);
 
     ChildPlan plan;
@@ -269,11 +269,15 @@ long startDetached(const ProcessRequest& request) {
     return pid;
 }
 
+long startCommandLine(const ProcessRequest& request) {
+    return startDetached(resolveCommandLine(request, SystemProgramLookup()));
+}
+
 void openAddressDetached(const std::string& address, const ProgramLookup& lookup) {
     const std::optional<std::string> opener = lookup.searchPath("xdg-open");
     if (!opener) return;
     try {
-        startDetached(ProcessRequest{*opener, {address}, 1});
+        startDetached(ResolvedCommand{*opener, {address}, 1});
     } catch (const std::exception&) {
         // The forms never learn whether an address opened; a failure changes nothing for them.
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runtime/backend.h"
-#include "runtime/command_line.h"
+#include "runtime/posix/command_line.h"
 
 namespace rt::posix {
 
@@ -22,7 +22,12 @@ namespace rt::posix {
 //   <program>", when the file is no program this system can run (a Windows one, say);
 // - for other failures of the start itself, the number that fits the system's reason and its
 //   text followed by ": <program>".
-long startDetached(const ProcessRequest& request);
+long startDetached(const ResolvedCommand& request);
+
+// Starts the program a form's command line names: the line is resolved by the rules of
+// resolveCommandLine, with the request's program folder as the known folder and the real $PATH, and
+// the result started as above.
+long startCommandLine(const ProcessRequest& request);
 
 // Hands `address` to the desktop's opener, xdg-open, found through `lookup`. Whether it starts is
 // not reported: a missing opener or a failed start is ignored by design, as the forms ignore the

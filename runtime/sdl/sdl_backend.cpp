@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/posix/process_launcher.h"
+#include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
@@ -20,20 +20,29 @@ namespace {
 
 MouseButton buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return MouseButton::left;
-    case SDL_BUTTON_MIDDLE: return MouseButton::middle;
-    case SDL_BUTTON_RIGHT: return MouseButton::right;
-    default: return MouseButton::other;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::right;
+        default:
+            return MouseButton::other;
     }
 }
 
 Key keyOf(SDL_Keycode code) {
     switch (code) {
-    case SDLK_RETURN: return Key::enter;
-    case SDLK_KP_ENTER: return Key::keypadEnter;
-    case SDLK_SPACE: return Key::space;
-    case SDLK_ESCAPE: return Key::escape;
-    default: return Key::other;
+        case SDLK_RETURN:
+            return Key::enter;
+        case SDLK_KP_ENTER:
+            return Key::keypadEnter;
+        case SDLK_SPACE:
+            return Key::space;
+        case SDLK_ESCAPE:
+            return Key::escape;
+        default:
+            return Key::other;
     }
 }
 
@@ -43,7 +52,8 @@ Key keyOf(SDL_Keycode code) {
 bool leavesWindow(Uint32 windowID) {
     SDL_Event next;
     return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == windowID;
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+           next.window.windowID == windowID;
 }
 
 // When a window loses the keyboard, SDL lets go of every key still held down, reporting releases
@@ -72,7 +82,7 @@ void requireUsableScreen() {
 
 }  // namespace
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
     // The window surface must stay in software: an accelerated one would bring up OpenGL, which
     // costs a fifth of a second and most of the memory the program would otherwise use.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -128,9 +138,8 @@ void SdlBackend::destroyWindow(WindowHandle handle) {
 }
 
 void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
-        SDL_PIXELFORMAT_RGB888));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
+                                                          icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGB888));
     if (surface) SDL_SetWindowIcon(windowOf(handle), surface.get());
 }
 
@@ -172,7 +181,8 @@ void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<c
     std::vector<SDL_Rect> rects;
     rects.reserve(dirty.size());
     for (const PixelRect& area : dirty) {
-        const PixelRect rect = area.intersect({0, 0, std::min(surface->w, contents.width), std::min(surface->h, contents.height)});
+        const PixelRect rect =
+            area.intersect({0, 0, std::min(surface->w, contents.width), std::min(surface->h, contents.height)});
         if (rect.empty()) continue;
         const void* from = contents.row(rect.y) + rect.x;
         void* to = static_cast<std::uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
@@ -201,30 +211,35 @@ BackendEvent SdlBackend::waitEvent() {
         if (SDL_WaitEvent(&event) == 0) return {.kind = Kind::quit};
         // The one place where SDL's events become the runtime's.
         switch (event.type) {
-        case SDL_MOUSEMOTION:
-            if (leavesWindow(event.motion.windowID)) break;
-            return {.kind = Kind::mouseMove, .window = event.motion.windowID, .position = {event.motion.x, event.motion.y}};
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::mouseDown : Kind::mouseUp,
-                    .window = event.button.windowID,
-                    .position = {event.button.x, event.button.y},
-                    .button = buttonOf(event.button.button),
-                    .clicks = event.button.clicks};
-        case SDL_KEYUP:
-            if (!releasedInActiveWindow(event.key.windowID)) break;
-            return {.kind = Kind::keyUp, .window = event.key.windowID, .key = keyOf(event.key.keysym.sym)};
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
-                return {.kind = Kind::exposed, .window = event.window.windowID};
-            }
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {.kind = Kind::closeRequested, .window = event.window.windowID};
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE) return {.kind = Kind::pointerLeft, .window = event.window.windowID};
-            break;
-        case SDL_QUIT: return {.kind = Kind::quit};
-        default:
-            if (event.type == wakeEventType_) return {.kind = Kind::wake};
-            break;
+            case SDL_MOUSEMOTION:
+                if (leavesWindow(event.motion.windowID)) break;
+                return {.kind = Kind::mouseMove,
+                        .window = event.motion.windowID,
+                        .position = {event.motion.x, event.motion.y}};
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                return {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::mouseDown : Kind::mouseUp,
+                        .window = event.button.windowID,
+                        .position = {event.button.x, event.button.y},
+                        .button = buttonOf(event.button.button),
+                        .clicks = event.button.clicks};
+            case SDL_KEYUP:
+                if (!releasedInActiveWindow(event.key.windowID)) break;
+                return {.kind = Kind::keyUp, .window = event.key.windowID, .key = keyOf(event.key.keysym.sym)};
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    return {.kind = Kind::exposed, .window = event.window.windowID};
+                }
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    return {.kind = Kind::closeRequested, .window = event.window.windowID};
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+                    return {.kind = Kind::pointerLeft, .window = event.window.windowID};
+                break;
+            case SDL_QUIT:
+                return {.kind = Kind::quit};
+            default:
+                if (event.type == wakeEventType_) return {.kind = Kind::wake};
+                break;
         }
     }
 }
@@ -253,9 +268,19 @@ void SdlBackend::logError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
-void SdlBackend::openAddress(const std::string& address) { posix::openAddressDetached(address); }
+void SdlBackend::openAddress(const std::string& address) { system_.openAddress(address); }
 
-long SdlBackend::startProcess(const ProcessRequest& request) { return posix::startDetached(request); }
+long SdlBackend::startProcess(const ProcessRequest& request) { return system_.startProcess(request); }
+
+std::string SdlBackend::nativePath(const std::string& formPath) {
+    return system_.nativePath(formPath, programFolder());
+}
+
+std::unique_ptr<TextFile> SdlBackend::openTextFile(const std::string& formPath) {
+    return system_.openTextFile(formPath, programFolder());
+}
+
+Picture SdlBackend::decodePicture(std::span<const std::uint8_t> bytes) { return sdl::decodePicture(bytes); }
 
 std::unique_ptr<AudioOutput> SdlBackend::openAudio(int sampleRate, int channels) {
     return SdlAudio::open(sampleRate, channels);

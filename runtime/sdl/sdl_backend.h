@@ -16,8 +16,9 @@ namespace rt::sdl {
 // and no OpenGL context is ever created, which keeps start-up fast and the footprint small.
 class SdlBackend final : public Backend {
 public:
-    // Raises std::runtime_error when there is no display to open.
-    SdlBackend();
+    // Raises std::runtime_error when there is no display to open. What is not a window's, such as
+    // starting programs and reading files, goes to `system`, which must outlive the backend.
+    explicit SdlBackend(SystemServices& system);
     ~SdlBackend() override;
 
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
@@ -33,12 +34,16 @@ public:
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address) override;
     long startProcess(const ProcessRequest& request) override;
+    std::string nativePath(const std::string& formPath) override;
+    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
+    Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }
 
 private:
     SDL_Window* windowOf(WindowHandle handle) const;
 
+    SystemServices& system_;
     std::uint32_t wakeEventType_ = 0;
     std::map<WindowHandle, SDL_Window*> windows_;
     std::map<WindowHandle, std::unique_ptr<X11Presenter>> presenters_;

@@ -79,9 +79,9 @@ void X11Presenter::present(const Image& contents, std::span<const PixelRect> dir
         const std::size_t bytes = static_cast<std::size_t>(rect.width) * rect.height * 4;
         char* data = static_cast<char*>(std::malloc(bytes));
         if (!data) continue;
-        XImage* image = XCreateImage(target_->display, target_->visual, static_cast<unsigned>(target_->depth),
-                                     ZPixmap, 0, data, static_cast<unsigned>(rect.width),
-                                     static_cast<unsigned>(rect.height), 32, 0);
+        XImage* image =
+            XCreateImage(target_->display, target_->visual, static_cast<unsigned>(target_->depth), ZPixmap, 0, data,
+                         static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), 32, 0);
         if (!image) {
             std::free(data);
             continue;

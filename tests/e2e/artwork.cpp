@@ -42,7 +42,8 @@ Artwork::Artwork() {
 Image Artwork::menu() const {
     Image menu(layout::windowWidth, layout::windowHeight);
     menu.paste(background_, {0, 0});
-    for (const layout::Button& button : layout::buttons) menu.paste(picture(button.normalPicture), {button.rect.x, button.rect.y});
+    for (const layout::Button& button : layout::buttons)
+        menu.paste(picture(button.normalPicture), {button.rect.x, button.rect.y});
     return menu;
 }
 

@@ -17,7 +17,7 @@ constexpr Rect videoArea{0, 16, 793, 582};
 struct Button {
     const char* name;
     Rect rect;
-    int normalPicture;       // button01.bmp .. button10.bmp
+    int normalPicture;  // button01.bmp .. button10.bmp
     int highlightedPicture;
 };
 constexpr std::array<Button, 5> buttons{{

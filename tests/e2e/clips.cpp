@@ -40,11 +40,29 @@ std::filesystem::path clip(const ClipShape& shape) {
     const std::filesystem::path path = clipFolder() / ("clip-" + length + "s-" + size + ".avi");
     if (std::filesystem::exists(path)) return path;
 
-    const ToolResult made = runTool({E2E_FFMPEG, "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "lavfi", "-i", "color=c=0xC04040:s=" + size + ":r=25:d=" + length + ",hue=h=t*97",
-                                     "-f", "lavfi", "-i", "sine=f=440:sample_rate=44100:d=" + length,
-                                     "-c:v", "mpeg4", "-q:v", "2", "-c:a", "libmp3lame", "-b:a", "64k",
-                                     "-shortest", path.string()},
+    const ToolResult made = runTool({E2E_FFMPEG,
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "color=c=0xC04040:s=" + size + ":r=25:d=" + length + ",hue=h=t*97",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=f=440:sample_rate=44100:d=" + length,
+                                     "-c:v",
+                                     "mpeg4",
+                                     "-q:v",
+                                     "2",
+                                     "-c:a",
+                                     "libmp3lame",
+                                     "-b:a",
+                                     "64k",
+                                     "-shortest",
+                                     path.string()},
                                     std::chrono::seconds(120));
     if (!made.ok()) {
         std::filesystem::remove(path);

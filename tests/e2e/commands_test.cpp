@@ -40,14 +40,14 @@ std::string utf16Notepad(std::u16string_view text) {
 
 struct CommandCase {
     const char* name = "";
-    std::string discFolder{};          // the disc folder's name, when not the usual one
+    std::string discFolder{};  // the disc folder's name, when not the usual one
     std::optional<std::string> commandIni{};
     bool commandIniIsAPipe = false;
-    std::vector<std::string> onPath{}; // recorders put on PATH besides xdg-open
-    std::vector<std::string> onDisc{}; // recorders put on the disc besides the catalogue
-    int button = 0;                    // the button clicked (0 = imgA) ...
+    std::vector<std::string> onPath{};  // recorders put on PATH besides xdg-open
+    std::vector<std::string> onDisc{};  // recorders put on the disc besides the catalogue
+    int button = 0;                     // the button clicked (0 = imgA) ...
     int clicks = 1;
-    std::string key{};                 // ... or, when set, the key pressed instead
+    std::string key{};  // ... or, when set, the key pressed instead
     Outcome outcome = Outcome::exitsCleanly;
     std::vector<Wanted> launches{};
 };
@@ -98,25 +98,25 @@ TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
     }
 
     switch (c.outcome) {
-    case Outcome::exitsCleanly: {
-        const std::optional<int> status = program->waitExit(10s);
-        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
-        break;
-    }
-    case Outcome::staysUp:
-        break;
-    case Outcome::errorThenFails: {
-        const std::optional<WindowId> box = waitForViewable(errorTitle);
-        ASSERT_TRUE(box) << "no error box titled " << errorTitle;
-        EXPECT_TRUE(program->running()) << "the program did not wait for the reader to read the error: "
-                                        << describeStatus(program->waitExit(0ms));
-        // A window manager gives a window that comes up the keyboard; the bare server does not.
-        hand->focus(*box);
-        hand->pressKey("Return");
-        const std::optional<int> status = program->waitExit(10s);
-        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
-        break;
-    }
+        case Outcome::exitsCleanly: {
+            const std::optional<int> status = program->waitExit(10s);
+            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+            break;
+        }
+        case Outcome::staysUp:
+            break;
+        case Outcome::errorThenFails: {
+            const std::optional<WindowId> box = waitForViewable(errorTitle);
+            ASSERT_TRUE(box) << "no error box titled " << errorTitle;
+            EXPECT_TRUE(program->running()) << "the program did not wait for the reader to read the error: "
+                                            << describeStatus(program->waitExit(0ms));
+            // A window manager gives a window that comes up the keyboard; the bare server does not.
+            hand->focus(*box);
+            hand->pressKey("Return");
+            const std::optional<int> status = program->waitExit(10s);
+            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
+            break;
+        }
     }
 
     const std::vector<Launch> want = wanted(c.launches);

@@ -65,7 +65,9 @@ void Disc::rename(const std::string& folderName) {
     folder_ = renamed;
 }
 
-void Disc::putClip(const fs::path& source) { fs::copy_file(source, folder_ / "velk.avi", fs::copy_options::overwrite_existing); }
+void Disc::putClip(const fs::path& source) {
+    fs::copy_file(source, folder_ / "velk.avi", fs::copy_options::overwrite_existing);
+}
 
 void Disc::putFile(const std::string& relative, const std::string& bytes) {
     const fs::path path = folder_ / relative;
@@ -111,7 +113,9 @@ std::vector<Launch> Disc::launches() const {
     return launches;
 }
 
-std::unique_ptr<Process> Disc::start(const std::string& display) const { return start(StartOptions{.display = display}); }
+std::unique_ptr<Process> Disc::start(const std::string& display) const {
+    return start(StartOptions{.display = display});
+}
 
 std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     const char* path = std::getenv("PATH");

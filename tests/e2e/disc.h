@@ -12,7 +12,7 @@ namespace e2e {
 
 // One start of a program that the disc's menu asked for, as a recorder saw it.
 struct Launch {
-    std::string program;             // the recorder's own path, as it was started
+    std::string program;  // the recorder's own path, as it was started
     std::vector<std::string> args;
     friend bool operator==(const Launch&, const Launch&) = default;
 };

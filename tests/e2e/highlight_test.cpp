@@ -40,14 +40,16 @@ std::string stateOf(const Image& menu, const layout::Button& button) {
 
 std::string statesOf(const Image& menu) {
     std::string text;
-    for (const layout::Button& button : layout::buttons) text += std::string(button.name) + " " + stateOf(menu, button) + "; ";
+    for (const layout::Button& button : layout::buttons)
+        text += std::string(button.name) + " " + stateOf(menu, button) + "; ";
     return text;
 }
 
 std::string wantedStates(int highlighted) {
     std::string text;
     for (std::size_t i = 0; i < layout::buttons.size(); ++i) {
-        text += std::string(layout::buttons[i].name) + (static_cast<int>(i) == highlighted ? " highlighted; " : " normal; ");
+        text += std::string(layout::buttons[i].name) +
+                (static_cast<int>(i) == highlighted ? " highlighted; " : " normal; ");
     }
     return text;
 }
@@ -90,19 +92,18 @@ TEST_P(HighlightTest, ShowsTheRightPictures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, HighlightTest,
-    ::testing::Values(
-        HighlightCase{"OntoEachBarInTurn",
-                      {via(bareLeft), to(onA, 0), via(bareLeft), to(onB, 1), via(bareLeft), to(onC, 2), via(bareLeft),
-                       to(onD, 3)}},
-        HighlightCase{"OntoTheCloseButton", {via(bareLeft), to(onE, 4)}},
-        HighlightCase{"FromOneBarToTheNext", {via(bareLeft), to(onA, 0), to(onB, 1), to(onA, 0)}},
-        HighlightCase{"IntoTheGapBetweenBars", {via(bareLeft), to(onA, 0), to({300, 381}, none)}},
-        HighlightCase{"OntoTheHotAreaBelowTheBars", {via(bareLeft), to(onD, 3), to({399, 520}, none)}},
-        HighlightCase{"FlickOntoBareBackground", {via(bareLeft), to(onA, 0), flick({100, 500}, 0)}},
-        HighlightCase{"FlickOutOfTheWindow", {via(bareLeft), to(onC, 2), flick({-60, 440}, 2)}},
-        HighlightCase{"CloseButtonThenItsHotArea", {via(bareLeft), to(onE, 4), to({680, 10}, none)}},
-        HighlightCase{"CloseButtonThenFlickOutAbove", {via(bareLeft), to(onE, 4), flick({749, -30}, 4)}},
-        HighlightCase{"FromABarToTheCloseButton", {via(bareLeft), to(onB, 1), to(onE, 4)}}),
+    ::testing::Values(HighlightCase{"OntoEachBarInTurn",
+                                    {via(bareLeft), to(onA, 0), via(bareLeft), to(onB, 1), via(bareLeft), to(onC, 2),
+                                     via(bareLeft), to(onD, 3)}},
+                      HighlightCase{"OntoTheCloseButton", {via(bareLeft), to(onE, 4)}},
+                      HighlightCase{"FromOneBarToTheNext", {via(bareLeft), to(onA, 0), to(onB, 1), to(onA, 0)}},
+                      HighlightCase{"IntoTheGapBetweenBars", {via(bareLeft), to(onA, 0), to({300, 381}, none)}},
+                      HighlightCase{"OntoTheHotAreaBelowTheBars", {via(bareLeft), to(onD, 3), to({399, 520}, none)}},
+                      HighlightCase{"FlickOntoBareBackground", {via(bareLeft), to(onA, 0), flick({100, 500}, 0)}},
+                      HighlightCase{"FlickOutOfTheWindow", {via(bareLeft), to(onC, 2), flick({-60, 440}, 2)}},
+                      HighlightCase{"CloseButtonThenItsHotArea", {via(bareLeft), to(onE, 4), to({680, 10}, none)}},
+                      HighlightCase{"CloseButtonThenFlickOutAbove", {via(bareLeft), to(onE, 4), flick({749, -30}, 4)}},
+                      HighlightCase{"FromABarToTheCloseButton", {via(bareLeft), to(onB, 1), to(onE, 4)}}),
     [](const ::testing::TestParamInfo<HighlightCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -93,9 +93,9 @@ std::string saveForInspection(const Image& image, const std::string& name) {
     std::error_code ignored;
     const std::filesystem::path folder = std::filesystem::current_path(ignored) / "e2e-artefacts";
     std::filesystem::create_directories(folder, ignored);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
-                                                              image.width, image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGB888);
     if (!surface) return {};
     const std::string path = (folder / (name + ".png")).string();
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;

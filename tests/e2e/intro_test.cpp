@@ -86,17 +86,16 @@ TEST_P(IntroLayoutTest, VideoLandsCentredInItsArea) {
         shot = display->capture(*intro);
         return shot && showsVideoAt(*shot, c.video);
     });
-    EXPECT_TRUE(landed) << (shot ? showsVideoAt(*shot, c.video).message() : "no picture of the window")
-                        << "; saved " << (shot ? saveForInspection(*shot, std::string("intro-") + c.name) : "");
+    EXPECT_TRUE(landed) << (shot ? showsVideoAt(*shot, c.video).message() : "no picture of the window") << "; saved "
+                        << (shot ? saveForInspection(*shot, std::string("intro-") + c.name) : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, IntroLayoutTest,
-    ::testing::Values(LayoutCase{"SampleSize", {2, 640, 360}, {76, 127, 640, 360}},
-                      LayoutCase{"Small", {2, 320, 180}, {236, 217, 320, 180}},
-                      LayoutCase{"TwiceTheArea", {2, 1586, 1164}, {0, 16, 793, 582}},
-                      LayoutCase{"TallAndNarrow", {2, 400, 1164}, {296, 16, 200, 582}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clips, IntroLayoutTest,
+                         ::testing::Values(LayoutCase{"SampleSize", {2, 640, 360}, {76, 127, 640, 360}},
+                                           LayoutCase{"Small", {2, 320, 180}, {236, 217, 320, 180}},
+                                           LayoutCase{"TwiceTheArea", {2, 1586, 1164}, {0, 16, 793, 582}},
+                                           LayoutCase{"TallAndNarrow", {2, 400, 1164}, {296, 16, 200, 582}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 struct ScreenCase {
     int width;

@@ -10,8 +10,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Rect video{76, 127, 640, 360};   // where a 640 x 360 clip lands
-constexpr Point rightClickAt{250, 230};     // inside it, with room for the menu below and right
+constexpr Rect video{76, 127, 640, 360};  // where a 640 x 360 clip lands
+constexpr Point rightClickAt{250, 230};   // inside it, with room for the menu below and right
 constexpr int menuWidth = 96, rowHeight = 24;
 enum Row { play = 0, pause = 1, stop = 2 };
 
@@ -76,9 +76,9 @@ protected:
                    part->height >= 3 * rowHeight && part->height <= 3 * rowHeight + 2;
         };
         if (waitUntil(opened, 5s)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no menu at the pointer; the part of the video that "
-                                             << (videoMoving ? "holds still" : "changed") << " is "
-                                             << (part ? toString(*part) : "nothing");
+        return ::testing::AssertionFailure()
+               << "no menu at the pointer; the part of the video that " << (videoMoving ? "holds still" : "changed")
+               << " is " << (part ? toString(*part) : "nothing");
     }
 
     void choose(WindowId intro, Row row) {

@@ -19,7 +19,7 @@ struct LaunchOptions {
     std::string workingFolder{};       // empty: this process's own
     std::string outputPath{};          // stdout and stderr go here; empty: /dev/null
     int passFd = -1;                   // a descriptor of ours handed on as the same number
-    std::vector<int> closedStreams{};   // standard descriptors it starts with closed
+    std::vector<int> closedStreams{};  // standard descriptors it starts with closed
 };
 
 // A started program in a process group of its own. Whatever is still running when the object goes

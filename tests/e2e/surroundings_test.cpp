@@ -36,10 +36,9 @@ TEST_P(NoWindowSystemTest, EndsAtOnceWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, NoWindowSystemTest,
-    ::testing::Values(
-        NoWindowSystemCase{"NoDisplay", {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}}},
-        NoWindowSystemCase{"DisplayPointsNowhere", {.display = ":987", .unset = {"WAYLAND_DISPLAY"}}},
-        NoWindowSystemCase{"OffscreenDriverAskedFor", {.env = {{"SDL_VIDEODRIVER", "offscreen"}}}}),
+    ::testing::Values(NoWindowSystemCase{"NoDisplay", {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}}},
+                      NoWindowSystemCase{"DisplayPointsNowhere", {.display = ":987", .unset = {"WAYLAND_DISPLAY"}}},
+                      NoWindowSystemCase{"OffscreenDriverAskedFor", {.env = {{"SDL_VIDEODRIVER", "offscreen"}}}}),
     [](const ::testing::TestParamInfo<NoWindowSystemCase>& info) { return std::string(info.param.name); });
 
 // Started with standard error closed, or all three standard streams, and a sound library that
@@ -111,7 +110,8 @@ TEST_P(ScreenDepthTest, MenuShowsItsArtwork) {
         if (!shot || shot->width != want.width || shot->height != want.height) return false;
         differing = 0;
         for (int y = 0; y < want.height; ++y)
-            for (int x = 0; x < want.width; ++x) differing += channelDistance(shot->at(x, y), want.at(x, y)) > c.tolerance;
+            for (int x = 0; x < want.width; ++x)
+                differing += channelDistance(shot->at(x, y), want.at(x, y)) > c.tolerance;
         return differing == 0;
     });
     EXPECT_TRUE(matched) << differing << " pixels differ from the artwork by more than " << c.tolerance;

@@ -60,8 +60,8 @@ std::optional<std::string> XDisplay::textProperty(WindowId window, const char* n
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display_, name, False);
     const Atom wanted = XInternAtom(display_, type, False);
-    if (XGetWindowProperty(display_, window, property, 0, 1024, False, wanted, &actualType, &format, &count,
-                           &remaining, &data) != Success) {
+    if (XGetWindowProperty(display_, window, property, 0, 1024, False, wanted, &actualType, &format, &count, &remaining,
+                           &data) != Success) {
         return std::nullopt;
     }
     std::unique_ptr<unsigned char, XFreeDeleter> owned(data);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/command_line.h"
-#include "runtime/native_path.h"
+#include "runtime/posix/command_line.h"
+#include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr std::string_view discFiles[] = {
     "/disc/My Folder/prog", "/disc/My", "/disc/velkbook/book.exe", "/disc/tools/viewer.exe", "tools/viewer.exe",
 };
 
-class FakeLookup final : public rt::ProgramLookup {
+class FakeLookup final : public rt::posix::ProgramLookup {
 public:
     explicit FakeLookup(bool withPrograms) : withPrograms_(withPrograms) {}
     bool isFile(const std::string& path) const override {
@@ -50,11 +50,11 @@ void resolveWith(std::string_view input, const FakeLookup& lookup) {
     const bool holdsNul = input.find('\0') != std::string_view::npos;
     std::string_view line = input;
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    const std::string native = rt::nativePath(line);
+    const std::string native = rt::posix::nativePath(line);
 
-    rt::ProcessRequest request;
+    rt::posix::ResolvedCommand request;
     try {
-        request = rt::resolveCommandLine(input, 7, lookup);
+        request = rt::posix::resolveCommandLine(input, 7, lookup);
     } catch (const rt::RuntimeError& e) {
         check(e.number() == (holdsNul ? rt::error::invalidArgument : rt::error::fileNotFound));
         return;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resolveWith(input, FakeLookup(false));
     // Splitting arguments never invents text: what comes out was in the input, less blanks and quotes.
     std::size_t kept = 0;
-    for (const std::string& argument : rt::splitArguments(input)) kept += argument.size();
+    for (const std::string& argument : rt::posix::splitArguments(input)) kept += argument.size();
     check(kept <= size);
     return 0;
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/item_reader.h"
 #include "runtime/text_decoding.h"
-#include "runtime/text_input.h"
 #include "runtime/utf8.h"
 
 namespace {
@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // UTF-16 decodes the same whatever pieces it comes in, and always into valid UTF-8.
     const std::string decodedWhole = decodeAll(input, input.size() + 1);
     check(decodedWhole == decodeAll(input, 1));
-    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) check(rt::isValidUtf8(decodedWhole));
-    else check(decodedWhole == input);
+    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
+        check(rt::isValidUtf8(decodedWhole));
+    else
+        check(decodedWhole == input);
 
     // Reading the whole input in one piece and byte by byte gives the same items.
     const std::vector<rt::ItemResult> whole = readAll(input, input.size() + 1);

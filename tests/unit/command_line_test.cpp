@@ -1,4 +1,4 @@
-#include "runtime/command_line.h"
+#include "runtime/posix/command_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,9 +95,9 @@ class Resolve : public testing::TestWithParam<ResolveCase> {};
 TEST_P(Resolve, FindsProgramAndArguments) {
     const ResolveCase& c = GetParam();
     const Disc disc;
-    const rt::SystemProgramLookup lookup((disc.root() / c.searchFolder).string());
+    const rt::posix::SystemProgramLookup lookup((disc.root() / c.searchFolder).string());
 
-    const rt::ProcessRequest request = rt::resolveCommandLine(disc.expand(c.commandLine), 0, lookup);
+    const rt::posix::ResolvedCommand request = rt::posix::resolveCommandLine(disc.expand(c.commandLine), 0, lookup);
 
     EXPECT_EQ(request.program, disc.expand(c.program));
     Arguments expected;
@@ -135,9 +135,9 @@ class ResolveError : public testing::TestWithParam<ErrorCase> {};
 TEST_P(ResolveError, RaisesRuntimeError) {
     const ErrorCase& c = GetParam();
     const Disc disc;
-    const rt::SystemProgramLookup lookup((disc.root() / "empty-bin").string());
+    const rt::posix::SystemProgramLookup lookup((disc.root() / "empty-bin").string());
     try {
-        rt::resolveCommandLine(disc.expand(c.commandLine), 1, lookup);
+        rt::posix::resolveCommandLine(disc.expand(c.commandLine), 1, lookup);
         FAIL() << "no error";
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), c.error);
@@ -177,11 +177,11 @@ TEST(SystemProgramLookup, BareWordNeverFoundInTheCurrentFolder) {
     const Disc disc;
     const ProcessStateGuard guard;
     fs::current_path(disc.root() / "opener-bin");
-    const rt::SystemProgramLookup lookup;  // reads $PATH at each call
+    const rt::posix::SystemProgramLookup lookup;  // reads $PATH at each call
 
     ::setenv("PATH", ("::.:opener-bin:" + (disc.root() / "empty-bin").string()).c_str(), 1);
     EXPECT_EQ(lookup.searchPath("viewer"), std::nullopt);
-    EXPECT_THROW(rt::resolveCommandLine("viewer --page 3", 1, lookup), rt::RuntimeError);
+    EXPECT_THROW(rt::posix::resolveCommandLine("viewer --page 3", 1, lookup), rt::RuntimeError);
 
     ::setenv("PATH", (disc.root() / "opener-bin/").string().c_str(), 1);
     EXPECT_EQ(lookup.searchPath("viewer"), (disc.root() / "opener-bin/viewer").string());
@@ -200,7 +200,8 @@ TEST(SystemProgramLookup, FileManagerLineNeverFoundInTheCurrentFolder) {
     fs::permissions(planted, fs::perms::owner_all);
     ::setenv("PATH", (disc.root() / "opener-bin").string().c_str(), 1);
 
-    const rt::ProcessRequest request = rt::resolveCommandLine("explorer.exe " + folder, 1, rt::SystemProgramLookup());
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine("explorer.exe " + folder, 1, rt::posix::SystemProgramLookup());
     EXPECT_EQ(request.program, (disc.root() / "opener-bin/xdg-open").string());
     EXPECT_EQ(request.arguments, std::vector<std::string>{folder});
 }
@@ -210,7 +211,7 @@ TEST(SystemProgramLookup, FileManagerLineNeverFoundInTheCurrentFolder) {
 namespace {
 
 // A file system holding only what it is told, which counts and measures what it is asked.
-class CountingLookup final : public rt::ProgramLookup {
+class CountingLookup final : public rt::posix::ProgramLookup {
 public:
     explicit CountingLookup(std::string program) : program_(std::move(program)) {}
     bool isFile(const std::string& path) const override {
@@ -238,7 +239,7 @@ TEST(ResolveCommandLine, LongLinesCostLookupsOfBoundedLength) {
     const std::string manyBlanks = "/disc/prog" + std::string(32000, ' ') + "x";
     for (const std::string& line : {manyWords, manyBlanks}) {
         const CountingLookup lookup("/disc/prog");
-        const rt::ProcessRequest request = rt::resolveCommandLine(line, 1, lookup, "/disc");
+        const rt::posix::ResolvedCommand request = rt::posix::resolveCommandLine(line, 1, lookup, "/disc");
         EXPECT_EQ(request.program, "/disc/prog");
         EXPECT_LE(lookup.longest, 4096U);
         EXPECT_LE(lookup.asked, 4096U);
@@ -250,10 +251,12 @@ TEST(ResolveCommandLine, LongLinesCostLookupsOfBoundedLength) {
 TEST(ResolveCommandLine, BackslashInTheApplicationFolderIsPartOfItsName) {
     const std::string folder = "/media/a\\b disc";
     const CountingLookup lookup(folder + "/tools/viewer.exe");
-    const rt::ProcessRequest request = rt::resolveCommandLine(folder + "\\tools\\viewer.exe x\\y", 1, lookup, folder);
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine(folder + "\\tools\\viewer.exe x\\y", 1, lookup, folder);
     EXPECT_EQ(request.program, folder + "/tools/viewer.exe");
     EXPECT_EQ(request.arguments, (Arguments{"x\\y"}));
 
-    const rt::ProcessRequest fileManager = rt::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
+    const rt::posix::ResolvedCommand fileManager =
+        rt::posix::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
     EXPECT_EQ(fileManager.arguments, (Arguments{folder}));
 }

@@ -25,10 +25,10 @@ extern "C" {
 
 namespace {
 
+using rt::PlaybackListener;
+using rt::PlaybackOptions;
+using rt::PlayState;
 using rt::media::Playback;
-using rt::media::PlaybackListener;
-using rt::media::PlaybackOptions;
-using rt::media::PlayState;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -731,9 +731,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, MediaDestruction,
                          ::testing::Values(Moment::opening, Moment::waitingForAPicture, Moment::paused),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Moment::opening: return "Opening";
-                                 case Moment::waitingForAPicture: return "WaitingForAPicture";
-                                 default: return "Paused";
+                                 case Moment::opening:
+                                     return "Opening";
+                                 case Moment::waitingForAPicture:
+                                     return "WaitingForAPicture";
+                                 default:
+                                     return "Paused";
                              }
                          });
 
@@ -760,8 +763,11 @@ protected:
     fs::path make(Damage damage) {
         const fs::path path = dir_ / "broken.avi";
         switch (damage) {
-            case Damage::missing: break;
-            case Damage::empty: std::ofstream(path, std::ios::binary).flush(); break;
+            case Damage::missing:
+                break;
+            case Damage::empty:
+                std::ofstream(path, std::ios::binary).flush();
+                break;
             case Damage::randomBytes: {
                 std::mt19937 random(20240611);
                 std::ofstream out(path, std::ios::binary);

@@ -147,10 +147,9 @@ void writeClip(const std::filesystem::path& path, const ClipPlan& plan) {
     std::size_t pictureIndex = 0, soundIndex = 0;
     const std::size_t pictureCount = hasPicture ? plan.colours.size() : 0;
     while (pictureIndex < pictureCount || soundIndex < toneFrames) {
-        const bool pictureNext =
-            pictureIndex < pictureCount &&
-            (soundIndex >= toneFrames ||
-             double(pictureIndex) / plan.framesPerSecond <= double(soundIndex) / plan.sampleRate);
+        const bool pictureNext = pictureIndex < pictureCount &&
+                                 (soundIndex >= toneFrames ||
+                                  double(pictureIndex) / plan.framesPerSecond <= double(soundIndex) / plan.sampleRate);
         av_frame_unref(frame.get());
         if (pictureNext) {
             frame->format = picture.context->pix_fmt;

@@ -25,17 +25,17 @@ TEST_P(MediaDisplaySize, KeepsTheShapeAndNeverScalesUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MediaDisplaySize,
-    ::testing::Values(SizeCase{{640, 480}, 1, 1, {797, 598}, {640, 480}},     // fits: unchanged
-                      SizeCase{{797, 598}, 1, 1, {797, 598}, {797, 598}},     // exactly fits
-                      SizeCase{{1600, 1200}, 1, 1, {800, 600}, {800, 600}},   // halved
-                      SizeCase{{1920, 1080}, 1, 1, {797, 598}, {797, 448}},   // width-bound
-                      SizeCase{{100, 400}, 1, 1, {797, 200}, {50, 200}},      // height-bound
-                      SizeCase{{720, 576}, 16, 15, {797, 598}, {768, 576}},   // wide pixels widen
-                      SizeCase{{720, 576}, 64, 45, {797, 598}, {797, 448}},   // widened, then fitted
-                      SizeCase{{720, 480}, 0, 1, {797, 598}, {720, 480}},     // unknown ratio: square pixels
-                      SizeCase{{320, 240}, 1, 1, {0, 0}, {320, 240}},         // no area: no limit
-                      SizeCase{{4000, 1}, 1, 1, {797, 598}, {797, 1}},        // a sliver keeps a pixel
-                      SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}}));           // nothing to show
+    ::testing::Values(SizeCase{{640, 480}, 1, 1, {797, 598}, {640, 480}},    // fits: unchanged
+                      SizeCase{{797, 598}, 1, 1, {797, 598}, {797, 598}},    // exactly fits
+                      SizeCase{{1600, 1200}, 1, 1, {800, 600}, {800, 600}},  // halved
+                      SizeCase{{1920, 1080}, 1, 1, {797, 598}, {797, 448}},  // width-bound
+                      SizeCase{{100, 400}, 1, 1, {797, 200}, {50, 200}},     // height-bound
+                      SizeCase{{720, 576}, 16, 15, {797, 598}, {768, 576}},  // wide pixels widen
+                      SizeCase{{720, 576}, 64, 45, {797, 598}, {797, 448}},  // widened, then fitted
+                      SizeCase{{720, 480}, 0, 1, {797, 598}, {720, 480}},    // unknown ratio: square pixels
+                      SizeCase{{320, 240}, 1, 1, {0, 0}, {320, 240}},        // no area: no limit
+                      SizeCase{{4000, 1}, 1, 1, {797, 598}, {797, 1}},       // a sliver keeps a pixel
+                      SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}}));          // nothing to show
 
 TEST(MediaClock, RunsWithTheWallClockAndHoldsWhilePaused) {
     MediaClock clock;
@@ -67,8 +67,7 @@ TEST_P(MediaClockSteering, FollowsTheSoundOnlyWhenItPartsByMoreThanTheTolerance)
 INSTANTIATE_TEST_SUITE_P(Cases, MediaClockSteering,
                          ::testing::Values(SteeringCase{"WithinToleranceBehind", 0.97, 1.0},
                                            SteeringCase{"WithinToleranceAhead", 1.03, 1.0},
-                                           SteeringCase{"SoundBehind", 0.8, 0.8},
-                                           SteeringCase{"SoundAhead", 1.2, 1.2}),
+                                           SteeringCase{"SoundBehind", 0.8, 0.8}, SteeringCase{"SoundAhead", 1.2, 1.2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

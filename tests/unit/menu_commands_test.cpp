@@ -7,6 +7,7 @@
 
 #include "menu/form1.h"
 #include "test_support.h"
+#include "tests/host/host_backend.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 class DiscFolder {
 public:
     explicit DiscFolder(const std::string& leaf = "disc") {
-        root_ = fs::temp_directory_path() / ("discmenu-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        root_ = fs::temp_directory_path() /
+                ("discmenu-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         folder_ = root_ / leaf;
         fs::create_directories(folder_);
     }
@@ -40,7 +42,7 @@ private:
 };
 
 struct Menu {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     Form1* form = nullptr;
 
@@ -80,11 +82,12 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
     menu.click(onA);
 
     ASSERT_TRUE(menu.backend.errors.empty()) << menu.backend.errors[0];
-    ASSERT_EQ(menu.backend.startedProcesses.size(), 1u);
-    const rt::ProcessRequest& started = menu.backend.startedProcesses[0];
+    ASSERT_EQ(menu.backend.startedPrograms.size(), 1u);
+    const rt::posix::ResolvedCommand& started = menu.backend.startedPrograms[0];
     if (c.program.empty()) {
         // No Windows file manager here: the desktop's opener shows the disc folder instead.
-        EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe")) << started.program;
+        EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe"))
+            << started.program;
         EXPECT_EQ(started.arguments, std::vector<std::string>{disc.path()});
     } else {
         EXPECT_EQ(started.program, disc.path() + "/" + c.program);
@@ -97,20 +100,26 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadCommandTest,
-    ::testing::Values(
-        CommandCase{"keyword", "explorer\r\n", {}, "", {}},
-        CommandCase{"quotedKeyword", "\"explorer\"\n", {}, "", {}},
-        CommandCase{"keywordThenMore", "explorer,more text\n", {}, "", {}},
-        CommandCase{"keywordInAFolderWithBlanks", "explorer\n", {}, "", {}},
-        // Another case is not the keyword: it names a program on the disc like any other item.
-        CommandCase{"capitalised", "Explorer\n", {"Explorer"}, "Explorer", {}},
-        CommandCase{"upperCase", "EXPLORER", {"EXPLORER"}, "EXPLORER", {}},
-        CommandCase{"programWithArguments", "content\\reader.sh --page 3\nignored line\n", {"content/reader.sh"},
-                    "content/reader.sh", {"--page", "3"}},
-        CommandCase{"nameWithBlanks", "my reader.sh intro\n", {"my reader.sh"}, "my reader.sh", {"intro"}},
-        CommandCase{"folderWithBlanks", "reader.sh\n", {"reader.sh"}, "reader.sh", {}},
-        CommandCase{"shellSyntaxIsPlainText", "reader.sh ; rm -rf x && $(id)\n", {"reader.sh"}, "reader.sh",
-                    {";", "rm", "-rf", "x", "&&", "$(id)"}}),
+    ::testing::Values(CommandCase{"keyword", "explorer\r\n", {}, "", {}},
+                      CommandCase{"quotedKeyword", "\"explorer\"\n", {}, "", {}},
+                      CommandCase{"keywordThenMore", "explorer,more text\n", {}, "", {}},
+                      CommandCase{"keywordInAFolderWithBlanks", "explorer\n", {}, "", {}},
+                      // Another case is not the keyword: it names a program on the disc like any other item.
+                      CommandCase{"capitalised", "Explorer\n", {"Explorer"}, "Explorer", {}},
+                      CommandCase{"upperCase", "EXPLORER", {"EXPLORER"}, "EXPLORER", {}},
+                      CommandCase{"programWithArguments",
+                                  "content\\reader.sh --page 3\nignored line\n",
+                                  {"content/reader.sh"},
+                                  "content/reader.sh",
+                                  {"--page", "3"}},
+                      CommandCase{
+                          "nameWithBlanks", "my reader.sh intro\n", {"my reader.sh"}, "my reader.sh", {"intro"}},
+                      CommandCase{"folderWithBlanks", "reader.sh\n", {"reader.sh"}, "reader.sh", {}},
+                      CommandCase{"shellSyntaxIsPlainText",
+                                  "reader.sh ; rm -rf x && $(id)\n",
+                                  {"reader.sh"},
+                                  "reader.sh",
+                                  {";", "rm", "-rf", "x", "&&", "$(id)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -130,7 +139,7 @@ TEST_P(DomainFailureTest, ShowsTheErrorBoxStartsNothingAndEndsWithFailure) {
     ASSERT_EQ(menu.backend.errors.size(), 1u);
     EXPECT_TRUE(menu.backend.errors[0].starts_with(GetParam().errorStart)) << menu.backend.errors[0];
     EXPECT_NE(menu.backend.errors[0].find(GetParam().names), std::string::npos) << menu.backend.errors[0];
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_NE(menu.app.exitStatus(), 0);
@@ -152,7 +161,7 @@ TEST(MenuCommands, AnyKeyReleaseStartsTheMainContent) {
         disc.write("run.sh", "#!/bin/sh\n", true);
         Menu menu(disc);
         menu.releaseKey(key);
-        ASSERT_EQ(menu.backend.startedProcesses.size(), 1u) << static_cast<int>(key);
+        ASSERT_EQ(menu.backend.startedPrograms.size(), 1u) << static_cast<int>(key);
         EXPECT_TRUE(menu.app.ended());
     }
 }
@@ -163,8 +172,8 @@ TEST(MenuCommands, CatalogueStartsHiddenEachTimeAndTheMenuStays) {
     Menu menu(disc);
     menu.click(onB);
     menu.click(onB);
-    ASSERT_EQ(menu.backend.startedProcesses.size(), 2u);
-    for (const rt::ProcessRequest& started : menu.backend.startedProcesses) {
+    ASSERT_EQ(menu.backend.startedPrograms.size(), 2u);
+    for (const rt::posix::ResolvedCommand& started : menu.backend.startedPrograms) {
         EXPECT_EQ(started.program, disc.path() + "/velkbook/book.exe");
         EXPECT_TRUE(started.arguments.empty());
         EXPECT_EQ(started.windowStyle, 0);
@@ -184,7 +193,7 @@ TEST(MenuCommands, DoubleClickIsOneClick) {
         }
     }
     test::pump(menu.app, menu.backend);
-    EXPECT_EQ(menu.backend.startedProcesses.size(), 1u);
+    EXPECT_EQ(menu.backend.startedPrograms.size(), 1u);
 }
 
 TEST(MenuCommands, MissingCatalogueIsAnError) {
@@ -208,7 +217,7 @@ TEST(MenuCommands, ProgramBesideTheDiscFolderIsNeverStarted) {
         menu.click(button);
         ASSERT_EQ(menu.backend.errors.size(), 1u);
         EXPECT_TRUE(menu.backend.errors[0].starts_with("Run-time error '53'")) << menu.backend.errors[0];
-        EXPECT_TRUE(menu.backend.startedProcesses.empty());
+        EXPECT_TRUE(menu.backend.startedPrograms.empty());
     }
 }
 
@@ -230,7 +239,7 @@ TEST(MenuCommands, CloseButtonEndsAtOnceWithoutStartingAnything) {
     menu.click(onE);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_EQ(menu.app.exitStatus(), 0);
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     EXPECT_TRUE(menu.backend.errors.empty());
 }
 
@@ -238,7 +247,8 @@ TEST(MenuCommands, OnlyAPressAndReleaseOnTheSameButtonIsAClick) {
     DiscFolder disc;
     disc.write("command.ini", "explorer\n");
     Menu menu(disc);
-    const auto press = [&](rt::PixelPoint at, rt::BackendEvent::Kind kind, rt::MouseButton button = rt::MouseButton::left) {
+    const auto press = [&](rt::PixelPoint at, rt::BackendEvent::Kind kind,
+                           rt::MouseButton button = rt::MouseButton::left) {
         menu.backend.push({.kind = kind, .window = menu.form->hWnd(), .position = at, .button = button});
         test::pump(menu.app, menu.backend);
     };
@@ -250,7 +260,7 @@ TEST(MenuCommands, OnlyAPressAndReleaseOnTheSameButtonIsAClick) {
     press(onA, Kind::mouseDown, rt::MouseButton::right);
     press(onA, Kind::mouseUp, rt::MouseButton::right);  // only the left button clicks
     EXPECT_TRUE(menu.backend.openedAddresses.empty());
-    EXPECT_TRUE(menu.backend.startedProcesses.empty());
+    EXPECT_TRUE(menu.backend.startedPrograms.empty());
     EXPECT_FALSE(menu.app.ended());
 }
 

@@ -7,12 +7,14 @@
 #include "art/artwork.h"
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
+#include "runtime/sdl/picture_decoder.h"
 #include "test_support.h"
+#include "tests/host/host_backend.h"
 
 namespace {
 
 struct Menu {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     Form1& form;
 
@@ -48,21 +50,46 @@ TEST(MenuLayout, PointerReachesTheTopMostAreaUnderIt) {
     Menu menu;
     const Hit hits[] = {
         // Every bar's corners, and the pixel just outside each edge.
-        {{293, 346}, "imgA"}, {{504, 378}, "imgA"}, {{505, 360}, "imgBack"}, {{292, 360}, "imgBack"},
-        {{293, 384}, "imgB"}, {{504, 416}, "imgB"}, {{292, 400}, "imgBack"},
-        {{293, 424}, "imgC"}, {{504, 456}, "imgC"},
-        {{293, 463}, "imgD"}, {{504, 495}, "imgD"}, {{400, 496}, "imgBack"},
+        {{293, 346}, "imgA"},
+        {{504, 378}, "imgA"},
+        {{505, 360}, "imgBack"},
+        {{292, 360}, "imgBack"},
+        {{293, 384}, "imgB"},
+        {{504, 416}, "imgB"},
+        {{292, 400}, "imgBack"},
+        {{293, 424}, "imgC"},
+        {{504, 456}, "imgC"},
+        {{293, 463}, "imgD"},
+        {{504, 495}, "imgD"},
+        {{400, 496}, "imgBack"},
         // The gaps between the bars belong to the hot area around them.
-        {{300, 379}, "imgBack"}, {{300, 383}, "imgBack"}, {{300, 417}, "imgBack"}, {{300, 423}, "imgBack"},
-        {{300, 457}, "imgBack"}, {{300, 462}, "imgBack"},
+        {{300, 379}, "imgBack"},
+        {{300, 383}, "imgBack"},
+        {{300, 417}, "imgBack"},
+        {{300, 423}, "imgBack"},
+        {{300, 457}, "imgBack"},
+        {{300, 462}, "imgBack"},
         // The hot area's own edges.
-        {{240, 320}, "imgBack"}, {{560, 528}, "imgBack"}, {{239, 400}, ""}, {{561, 400}, ""}, {{400, 529}, ""},
+        {{240, 320}, "imgBack"},
+        {{560, 528}, "imgBack"},
+        {{239, 400}, ""},
+        {{561, 400}, ""},
+        {{400, 529}, ""},
         // The close button and the margin around it, including the strip left of its label.
-        {{704, 5}, "imgE"}, {{793, 26}, "imgE"}, {{703, 10}, "imgBack02"}, {{672, 10}, "imgBack02"},
-        {{671, 10}, ""}, {{750, 4}, "imgBack02"}, {{750, 27}, "imgBack02"}, {{794, 10}, "imgBack02"},
-        {{796, 48}, "imgBack02"}, {{750, 49}, ""},
+        {{704, 5}, "imgE"},
+        {{793, 26}, "imgE"},
+        {{703, 10}, "imgBack02"},
+        {{672, 10}, "imgBack02"},
+        {{671, 10}, ""},
+        {{750, 4}, "imgBack02"},
+        {{750, 27}, "imgBack02"},
+        {{794, 10}, "imgBack02"},
+        {{796, 48}, "imgBack02"},
+        {{750, 49}, ""},
         // The bare background.
-        {{100, 500}, ""}, {{0, 0}, ""}, {{796, 597}, ""},
+        {{100, 500}, ""},
+        {{0, 0}, ""},
+        {{796, 597}, ""},
     };
     for (const Hit& hit : hits) {
         rt::Control* control = menu.form.controlAt(hit.at);
@@ -99,13 +126,14 @@ TEST(MenuLayout, ShownMenuIsTheBackgroundWithTheFiveNormalPictures) {
     Menu menu;
     EXPECT_EQ(menu.pictures(), allNormal);
     // Build the expected window independently of the form's own drawing.
-    const rt::Picture background = rt::decodePicture(art::background());
+    const rt::Picture background = rt::sdl::decodePicture(art::background());
     rt::Image expected(797, 598);
     for (int y = 0; y < 598; ++y)
         for (int x = 0; x < 797; ++x) expected.row(y)[x] = background->at(x, y);
-    const std::pair<int, rt::PixelPoint> buttons[] = {{1, {293, 346}}, {3, {293, 384}}, {5, {293, 424}}, {7, {293, 463}}, {9, {704, 5}}};
+    const std::pair<int, rt::PixelPoint> buttons[] = {
+        {1, {293, 346}}, {3, {293, 384}}, {5, {293, 424}}, {7, {293, 463}}, {9, {704, 5}}};
     for (const auto& [number, at] : buttons) {
-        const rt::Picture picture = rt::decodePicture(art::buttonPicture(number));
+        const rt::Picture picture = rt::sdl::decodePicture(art::buttonPicture(number));
         for (int y = 0; y < picture->height; ++y)
             for (int x = 0; x < picture->width; ++x) expected.row(at.y + y)[at.x + x] = picture->at(x, y);
     }
@@ -136,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, HighlightTest,
     ::testing::Values(Path{"eachButton_A", {onA}, {2, 3, 5, 7, 9}}, Path{"eachButton_B", {onB}, {1, 4, 5, 7, 9}},
                       Path{"eachButton_C", {onC}, {1, 3, 6, 7, 9}}, Path{"eachButton_D", {onD}, {1, 3, 5, 8, 9}},
-                      Path{"eachButton_E", {onE}, {1, 3, 5, 7, 10}},
-                      Path{"intoTheGap", {onA, gapAB}, allNormal},
+                      Path{"eachButton_E", {onE}, {1, 3, 5, 7, 10}}, Path{"intoTheGap", {onA, gapAB}, allNormal},
                       Path{"acrossTheGap", {onA, gapAB, onB}, {1, 4, 5, 7, 9}},
                       // Jumping straight from one button to another still leaves only one lit.
                       Path{"jumpBetweenButtons", {onA, onD}, {1, 3, 5, 8, 9}},
@@ -169,7 +196,7 @@ TEST(Highlight, MovementThatChangesNothingDrawsNothing) {
 TEST(Highlight, LitButtonShowsItsHighlightedPicturePixelForPixel) {
     Menu menu;
     menu.moveTo(onC);
-    const rt::Picture lit = rt::decodePicture(art::buttonPicture(6));
+    const rt::Picture lit = rt::sdl::decodePicture(art::buttonPicture(6));
     const rt::Image& screen = menu.backend.window(menu.form.hWnd()).screen;
     for (int y = 0; y < lit->height; ++y)
         for (int x = 0; x < lit->width; ++x) ASSERT_EQ(screen.at(293 + x, 424 + y), lit->at(x, y)) << x << "," << y;

@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "menu/form1.h"
-#include "startup/form2.h"
+#include "runtime/media/decoding_playback_factory.h"
 #include "started_program.h"
+#include "startup/form2.h"
 #include "test_support.h"
 
 namespace {
 
-using rt::media::PlayState;
+using rt::PlayState;
 
 struct Intro : test::StartedProgram {
     Form2* form = &intro();
@@ -41,7 +42,8 @@ TEST(PlayerControl, FrameIsCentredInTheVideoAreaWithBlackAround) {
     // The video area is 793 x 582 from (0, 16): the frame lands at (76, 127).
     EXPECT_EQ(intro.screen().at(76, 127), 0x3366CCu);
     EXPECT_EQ(intro.screen().at(715, 486), 0x3366CCu);
-    for (rt::PixelPoint black : {rt::PixelPoint{75, 127}, {76, 126}, {716, 486}, {76, 487}, {400, 5}, {795, 300}, {400, 597}}) {
+    for (rt::PixelPoint black :
+         {rt::PixelPoint{75, 127}, {76, 126}, {716, 486}, {76, 487}, {400, 5}, {795, 300}, {400, 597}}) {
         EXPECT_EQ(intro.screen().at(black.x, black.y), 0u) << black.x << "," << black.y;
     }
     // The next frame of the same size redraws only its own rectangle.
@@ -116,9 +118,10 @@ TEST(PlayerControl, UnplayableVideoLeadsToTheMenuWithoutAnErrorBox) {
         std::filesystem::remove(folder + "/velk.avi");
         if (*contents) std::ofstream(folder + "/velk.avi") << contents;
 
-        rt::headless::HeadlessBackend backend;
+        test::HostBackend backend;
         backend.folder = folder;
         rt::Application app(backend);
+        app.setPlaybackFactory(rt::media::decodingPlaybackFactory(backend));
         app.start<Form2>();
         EXPECT_TRUE(test::runUntil(app, backend, [&] { return app.form<Form1>().Visible(); })) << contents;
         EXPECT_FALSE(app.form<Form2>().Visible());

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/command_line.h"
+#include "runtime/posix/command_line.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -204,7 +204,7 @@ TEST(StartDetached, ProgramRunsDetachedInItsOwnFolder) {
 TEST(StartDetached, SignalDispositionsAndMaskAreTheDefaults) {
     const Workspace space;
     const InheritableState inheritable(space.root() / "probe");
-    const std::optional<std::string> copy = rt::SystemProgramLookup("/usr/bin:/bin").searchPath("cp");
+    const std::optional<std::string> copy = rt::posix::SystemProgramLookup("/usr/bin:/bin").searchPath("cp");
     ASSERT_TRUE(copy);
     const fs::path copied = space.root() / "status";
 
@@ -230,7 +230,8 @@ TEST(StartDetached, ArgumentsArriveAsWrittenAndRunNothing) {
                              "\"two  words\" \"\" C:\\x > " +
                              marker;
 
-    const rt::ProcessRequest request = rt::resolveCommandLine(line, 1, rt::SystemProgramLookup("/usr/bin:/bin"));
+    const rt::posix::ResolvedCommand request =
+        rt::posix::resolveCommandLine(line, 1, rt::posix::SystemProgramLookup("/usr/bin:/bin"));
     rt::posix::startDetached(request);
 
     const std::optional<Record> record = space.waitForRecord("record");
@@ -308,7 +309,7 @@ std::vector<long> zombieChildren() {
 }
 
 TEST(StartDetached, RepeatedStartsLeaveNoZombies) {
-    const std::optional<std::string> program = rt::SystemProgramLookup("/usr/bin:/bin").searchPath("true");
+    const std::optional<std::string> program = rt::posix::SystemProgramLookup("/usr/bin:/bin").searchPath("true");
     ASSERT_TRUE(program);
 
     for (int i = 0; i < 20; ++i) rt::posix::startDetached({*program, {}, 1});
@@ -320,7 +321,7 @@ TEST(StartDetached, RepeatedStartsLeaveNoZombies) {
 }
 
 // The desktop's opener as the fake search folders give it.
-class OpenerLookup final : public rt::ProgramLookup {
+class OpenerLookup final : public rt::posix::ProgramLookup {
 public:
     explicit OpenerLookup(std::optional<std::string> opener) : opener_(std::move(opener)) {}
     bool isFile(const std::string&) const override { return false; }

@@ -5,13 +5,14 @@
 #include "menu/form1.h"
 #include "startup/form2.h"
 #include "test_support.h"
+#include "tests/host/host_backend.h"
 
 namespace test {
 
 // The program just started on the headless backend: the intro shown, playing a scripted playback
 // whose play states the test reports, and the menu made and hidden.
 struct StartedProgram {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app{backend};
     ScriptedPlayback::Record playback;
 
@@ -22,8 +23,8 @@ struct StartedProgram {
     }
     Form1& menu() { return app.form<Form1>(); }
     Form2& intro() { return app.form<Form2>(); }
-    void report(std::initializer_list<rt::media::PlayState> states) {
-        for (rt::media::PlayState state : states) playback.listener->stateChanged(state);
+    void report(std::initializer_list<rt::PlayState> states) {
+        for (rt::PlayState state : states) playback.listener->stateChanged(state);
         pump(app, backend);
     }
 };

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
+#include "common/centre_window.h"
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
-#include "startup/centre_window.h"
-#include "startup/form2.h"
 #include "started_program.h"
+#include "startup/form2.h"
 #include "test_support.h"
 
 namespace {
 
-using rt::media::PlayState;
+using rt::PlayState;
 
 struct Placement {
     rt::PixelSize screen;
-    double left, top;       // twips
-    int pixelX, pixelY;     // where the window lands
+    double left, top;    // twips
+    int pixelX, pixelY;  // where the window lands
 };
 
 class CentreWindowTest : public ::testing::TestWithParam<Placement> {};
@@ -123,7 +123,7 @@ TEST(StartUp, MenuIsShownBeforeTheIntroIsHidden) {
     // The menu, made and drawn while hidden long before, reaches the screen when it is shown.
     const auto& menuWindow = program.backend.window(program.menu().hWnd());
     EXPECT_EQ(menuWindow.presents, 1);
-    EXPECT_TRUE(menuWindow.screen.pixels == program.menu().contents().pixels);
+    EXPECT_TRUE(menuWindow.screen.pixels == rt::testing::RuntimeAccess::contents(program.menu()).pixels);
     EXPECT_NE(menuWindow.screen.at(10, 590), 0u) << "the background, not an empty window";
 }
 
@@ -151,7 +151,7 @@ struct BoundaryCase {
 class ErrorBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
-    rt::headless::HeadlessBackend backend;
+    test::HostBackend backend;
     rt::Application app(backend);
     FailingForm::onLoad = GetParam().handler;
     FailingForm::statementsAfter = 0;
@@ -179,12 +179,12 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ErrorBoundaryTest,
-    ::testing::Values(
-        BoundaryCase{"runtimeError", [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
-                     "Run-time error '53':\n\nFile not found: /disc/x"},
-        BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
-                     "Run-time error '51':\n\nvector"},
-        BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
+    ::testing::Values(BoundaryCase{"runtimeError",
+                                   [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
+                                   "Run-time error '53':\n\nFile not found: /disc/x"},
+                      BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
+                                   "Run-time error '51':\n\nvector"},
+                      BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
@@ -218,7 +218,7 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     test::pump(program.app, program.backend);
     // The disc here has no command.ini: a click would have raised the error box.
     EXPECT_EQ(program.app.errorBox(), nullptr);
-    EXPECT_TRUE(program.backend.startedProcesses.empty());
+    EXPECT_TRUE(program.backend.startedPrograms.empty());
     EXPECT_FALSE(program.app.ended());
 }
 

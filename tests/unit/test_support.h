@@ -10,7 +10,17 @@
 
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
-#include "runtime/playback_factory.h"
+#include "runtime/playback.h"
+
+namespace rt::testing {
+
+// The tests' way to the runtime's internal entry points, which take a pass only the runtime and
+// this helper can make.
+struct RuntimeAccess {
+    static const Image& contents(const Form& form) { return form.contents(RuntimeKey{}); }
+};
+
+}  // namespace rt::testing
 
 namespace test {
 
@@ -40,8 +50,8 @@ class ScriptedPlayback final : public rt::PlaybackControl {
 public:
     struct Record {
         std::string path;
-        rt::media::PlaybackOptions options;
-        rt::media::PlaybackListener* listener = nullptr;
+        rt::PlaybackOptions options;
+        rt::PlaybackListener* listener = nullptr;
         std::vector<std::string> calls;
     };
     explicit ScriptedPlayback(Record& record) : record_(record) {}
@@ -50,8 +60,7 @@ public:
     void stop() override { record_.calls.push_back("stop"); }
 
     static rt::PlaybackFactory factory(Record& record) {
-        return [&record](const std::string& path, const rt::media::PlaybackOptions& options,
-                         rt::media::PlaybackListener& listener) {
+        return [&record](const std::string& path, const rt::PlaybackOptions& options, rt::PlaybackListener& listener) {
             record.path = path;
             record.options = options;
             record.listener = &listener;

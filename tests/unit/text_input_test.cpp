@@ -1,5 +1,3 @@
-#include "runtime/text_input.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,12 +11,16 @@
 #include <optional>
 #include <string>
 
+#include "runtime/posix/text_input_file.h"
 #include "runtime/runtime_error.h"
+#include "tests/unit/item_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using test::ItemCase;
+using test::itemCases;
 
 class TempFolder {
 public:
@@ -74,7 +76,7 @@ struct Outcome {
 Outcome readAsTheFormDoes(const fs::path& path) {
     Outcome outcome;
     try {
-        rt::TextInputFile file(path.string());
+        rt::posix::TextInputFile file(path.string());
         outcome.item = file.readItem();
         file.close();
     } catch (const rt::RuntimeError& e) {
@@ -83,67 +85,6 @@ Outcome readAsTheFormDoes(const fs::path& path) {
     }
     return outcome;
 }
-
-struct ItemCase {
-    const char* name;
-    std::string contents;
-    std::optional<std::string> item;  // what the reader finds; nothing when it finds no item
-    int error = 0;                    // the error the file raises
-    // What the file gives when it decodes the bytes the reader found into other text.
-    std::optional<std::string> decoded{};
-};
-
-const std::string oneMegabyte(1 << 20, 'x');
-const std::string longestItem(rt::ItemReader::maxItemBytes, 'x');
-
-std::string utf16(std::u16string_view text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
-}
-
-// clang-format off
-const ItemCase itemCases[] = {
-    {"Plain", "velkbook\\book.exe\n", "velkbook\\book.exe"},
-    {"QuotedWithCommasAndBlanks", "\"My Book, vol. 1\\book.exe \" , next\n", "My Book, vol. 1\\book.exe "},
-    {"KeywordThenCommaAndMoreText", "tools\\viewer.exe --page 3, comment, more\n", "tools\\viewer.exe --page 3"},
-    {"LeadingBlanksAndTabsTrailingBlanksDropped", " \t  book.exe \t \n", "book.exe"},
-    {"CrLfLineEnd", "book.exe\r\nsecond\r\n", "book.exe"},
-    {"LoneCrEndsTheLine", "book.exe\rsecond\r", "book.exe"},
-    {"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "book.exe\r\n", "book.exe"},
-    {"IncompleteByteOrderMarkIsData", "\xEF\xBB" "book.exe\n", "\xEF\xBB" "book.exe", 0, "锘book.exe"},
-    {"NoFinalLineEnd", "book.exe", "book.exe"},
-    {"BlankLinesBeforeTheItemSkipped", "\n \r\n\t\r  book.exe\n", "book.exe"},
-    {"UnterminatedQuoteRunsToLineEnd", "\"My Folder\\book.exe\r\nsecond\"\n", "My Folder\\book.exe"},
-    {"EmptyQuotedItem", "\"\"\n", ""},
-    // Bytes that are not UTF-8 are the legacy code page's (GB18030 unless the build says otherwise),
-    // including a character whose second byte is a backslash.
-    {"LegacyCodePage", "\xB9\xE2\xC5\xCC\\\xCA\xE9.exe\n", "\xB9\xE2\xC5\xCC\\\xCA\xE9.exe", 0, "光盘\\书.exe"},
-    {"LegacyTrailByteIsABackslash", "\x81\\.exe\n", "\x81\\.exe", 0, "乗.exe"},
-    {"Utf8PassesUnchanged", "光盘\\书.exe\n", "光盘\\书.exe"},
-    {"NeitherUtf8NorLegacyText", "book\x80.exe\n", "book\x80.exe", rt::error::invalidArgument},
-    {"Utf16LittleEndian", utf16(u"光盘\\书.exe\r\nsecond\r\n", false), std::nullopt, 0, "光盘\\书.exe"},
-    {"Utf16BigEndianQuoted", utf16(u"\"a, b\" rest\n", true), std::nullopt, 0, "a, b"},
-    {"Utf16SurrogatePairAndLoneSurrogate", utf16(u"\U0001D11E\xD800x\n", false), std::nullopt, 0, "\xF0\x9D\x84\x9E\xEF\xBF\xBDx"},
-    {"Utf16NulCharacterInItem", utf16(u"bo\0ok"s, false), std::nullopt, rt::error::invalidArgument},
-    {"LongestItem", longestItem + "\n", longestItem},
-    {"ItemLongerThanACommandLine", oneMegabyte + "\n", std::nullopt, rt::error::invalidArgument},
-    {"MegabyteOfBlanksBeforeTheItem", std::string(1 << 20, ' ') + "book.exe\n", std::nullopt, rt::error::invalidArgument},
-    {"MegabyteOfBlanksInTheItem", "book" + std::string(1 << 20, ' ') + ".exe\n", std::nullopt, rt::error::invalidArgument},
-    {"MegabyteAfterAQuotedItem", "\"book\"" + oneMegabyte + "\n", "book"},
-    {"NulAfterTheItemNotRead", "book.exe\n\0\0"s, "book.exe"},
-    {"EmptyFile", "", std::nullopt, rt::error::inputPastEnd},
-    {"OnlyBlankLines", "\n  \r\n\t\n\r", std::nullopt, rt::error::inputPastEnd},
-    {"OnlyByteOrderMark", "\xEF\xBB\xBF", std::nullopt, rt::error::inputPastEnd},
-    {"NulByteInItem", "book\0.exe\n"s, std::nullopt, rt::error::invalidArgument},
-    {"NulByteInQuotedItem", "\"book\0.exe\"\n"s, std::nullopt, rt::error::invalidArgument},
-};
-// clang-format on
-
-void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
 class FirstItem : public testing::TestWithParam<ItemCase> {};
 
@@ -162,14 +103,6 @@ TEST_P(FirstItem, ReadsAsTheFormExpects) {
     }
     // The file is closed on the error path as on the normal one.
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
-
-    // The reader on its own agrees with the file, before any decoding.
-    if (c.decoded && !c.item) return;  // UTF-16, which the reader alone sees as bytes
-    const rt::ItemResult pure = rt::readFirstItem(c.contents);
-    EXPECT_EQ(pure.status == rt::ItemResult::Status::found, c.item.has_value());
-    if (c.item) {
-        EXPECT_EQ(pure.text, *c.item);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstItem, testing::ValuesIn(itemCases),
@@ -196,7 +129,7 @@ TEST(TextInputFile, OpeningErrorsNameTheFile) {
 
 TEST(TextInputFile, ReadsItemsInTurnUntilClosed) {
     TempFolder folder;
-    rt::TextInputFile file(folder.file("list.ini", "\"a, b\" junk, c \r\n\r\n,d\n").string());
+    rt::posix::TextInputFile file(folder.file("list.ini", "\"a, b\" junk, c \r\n\r\n,d\n").string());
     EXPECT_EQ(file.readItem(), "a, b");
     EXPECT_EQ(file.readItem(), "c");
     EXPECT_EQ(file.readItem(), "");

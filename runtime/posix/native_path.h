@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace rt {
+namespace rt::posix {
 
 // The forms name files by appending "\name" to the application folder, as the system they were
 // written for does. On this platform the separator is "/", so every name a form hands to the
@@ -20,4 +20,4 @@ inline std::string nativePath(std::string_view formPath, std::string_view knownF
     return native;
 }
 
-}  // namespace rt
+}  // namespace rt::posix

@@ -1,4 +1,4 @@
-#include "runtime/command_line.h"
+#include "runtime/posix/command_line.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "runtime/native_path.h"
+#include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
 
-namespace rt {
+namespace rt::posix {
 
 namespace {
 
@@ -37,9 +37,9 @@ std::string defaultSearchFolders() {
 // The file manager reads its command line whole: everything after its name is the one folder to
 // open, blanks included, since the forms never quote the folder. Whether the file manager is a
 // program of that name or the desktop's opener standing in for it, it gets the folder that way.
-ProcessRequest fileManagerRequest(std::string program, std::string_view firstWord, std::string_view line,
-                                  int windowStyle, std::string_view knownFolder) {
-    ProcessRequest request;
+ResolvedCommand fileManagerRequest(std::string program, std::string_view firstWord, std::string_view line,
+                                   int windowStyle, std::string_view knownFolder) {
+    ResolvedCommand request;
     request.program = std::move(program);
     request.windowStyle = windowStyle;
     if (line.size() > firstWord.size()) {
@@ -114,8 +114,8 @@ std::vector<std::string> splitArguments(std::string_view text) {
     return arguments;
 }
 
-ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
-                                  std::string_view knownFolder) {
+ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
+                                   std::string_view knownFolder) {
     if (commandLine.find('\0') != std::string_view::npos) {
         throw RuntimeError(error::invalidArgument,
                            "Invalid procedure call or argument: a command line holds a NUL byte");
@@ -142,7 +142,7 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
             if (end != line.size() && !isBlank(line[end])) continue;
             std::string program = native.substr(0, end);
             if (lookup.isFile(program)) {
-                return ProcessRequest{std::move(program), splitArguments(line.substr(end)), windowStyle};
+                return ResolvedCommand{std::move(program), splitArguments(line.substr(end)), windowStyle};
             }
         }
         throw RuntimeError(error::fileNotFound, "File not found: " + native);
@@ -152,7 +152,7 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
     const bool fileManager = name == "explorer.exe" || name == "explorer";
     if (std::optional<std::string> program = lookup.searchPath(std::string(firstWord))) {
         if (fileManager) return fileManagerRequest(std::move(*program), firstWord, line, windowStyle, knownFolder);
-        return ProcessRequest{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};
+        return ResolvedCommand{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};
     }
     // No file manager of that name here: the desktop's opener stands in for it. When the opener is
     // missing too, the bare name lets the launcher report it as not found.
@@ -163,4 +163,4 @@ ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle,
     throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
 }
 
-}  // namespace rt
+}  // namespace rt::posix

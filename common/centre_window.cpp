@@ -1,4 +1,4 @@
-#include "startup/centre_window.h"
+#include "common/centre_window.h"
 
 #include "runtime/application.h"
 

@@ -7,7 +7,14 @@
 
 #include "runtime/backend.h"
 
-namespace rt {
+namespace rt::posix {
+
+// A command line split as this system starts programs: the program file and its arguments.
+struct ResolvedCommand {
+    std::string program;
+    std::vector<std::string> arguments;
+    int windowStyle = 1;  // 0 hidden, 1 normal with focus; advisory where the desktop cannot impose it
+};
 
 // The file system as the command-line resolver sees it. Tests give a fake or a temporary folder.
 class ProgramLookup {
@@ -60,7 +67,12 @@ std::vector<std::string> splitArguments(std::string_view text);
 //
 // `knownFolder`, when the line begins with it, is a folder whose blanks belong to its name: the
 // program is never taken to end inside it.
-ProcessRequest resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
-                                  std::string_view knownFolder = {});
+ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
+                                   std::string_view knownFolder = {});
 
-}  // namespace rt
+// The request's line resolved as above, with its program folder as the known folder.
+inline ResolvedCommand resolveCommandLine(const ProcessRequest& request, const ProgramLookup& lookup) {
+    return resolveCommandLine(request.commandLine, request.windowStyle, lookup, request.programFolder);
+}
+
+}  // namespace rt::posix

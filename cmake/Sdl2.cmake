@@ -1,0 +1,22 @@
+# SDL2 and SDL2_image as the targets sdl2::sdl2 and sdl2::image: from the packages' own CMake
+# configurations where they are installed, through pkg-config otherwise.
+include_guard(GLOBAL)
+
+find_package(SDL2 CONFIG QUIET)
+find_package(SDL2_image CONFIG QUIET)
+add_library(sdl2::sdl2 INTERFACE IMPORTED GLOBAL)
+add_library(sdl2::image INTERFACE IMPORTED GLOBAL)
+if(TARGET SDL2::SDL2)
+  target_link_libraries(sdl2::sdl2 INTERFACE SDL2::SDL2)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(DISCMENU_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  target_link_libraries(sdl2::sdl2 INTERFACE PkgConfig::DISCMENU_SDL2)
+endif()
+if(TARGET SDL2_image::SDL2_image)
+  target_link_libraries(sdl2::image INTERFACE SDL2_image::SDL2_image sdl2::sdl2)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(DISCMENU_SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+  target_link_libraries(sdl2::image INTERFACE PkgConfig::DISCMENU_SDL2_IMAGE sdl2::sdl2)
+endif()

@@ -1,0 +1,116 @@
+#include "runtime/item_reader.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+// Large enough that a typical one-line file takes one read, small enough that a huge file costs
+// nothing beyond its first item.
+constexpr std::size_t chunkSize = 4096;
+
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+class StringSource final : public ByteSource {
+public:
+    explicit StringSource(std::string_view text) : rest_(text) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, rest_.size());
+        std::copy_n(rest_.data(), n, buffer);
+        rest_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+}  // namespace
+
+int ItemReader::peek(std::size_t ahead) {
+    while (filled_ - position_ <= ahead && !ended_) {
+        if (buffer_.size() - filled_ < chunkSize) {
+            // Only the bytes not yet consumed are kept, at the front, with room for a chunk after
+            // them; the buffer so stays about one chunk long however long the item is.
+            std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(position_),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(filled_), buffer_.begin());
+            filled_ -= position_;
+            position_ = 0;
+            if (buffer_.size() - filled_ < chunkSize) buffer_.resize(filled_ + chunkSize);
+        }
+        const std::size_t got = source_.read(buffer_.data() + filled_, chunkSize);
+        filled_ += got;
+        if (got == 0) ended_ = true;
+    }
+    if (filled_ - position_ <= ahead) return -1;
+    return static_cast<unsigned char>(buffer_[position_ + ahead]);
+}
+
+void ItemReader::skipBom() {
+    // Each byte is asked for only once the ones before it matched, so a short first line that a
+    // pipe delivers on its own is never waited on for a third byte.
+    if (peek(0) == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) position_ += 3;
+}
+
+bool ItemReader::skipRestOfQuotedItem() {
+    // What follows a closing quote up to the separator belongs to no item; the separator itself
+    // is consumed when it is a comma, and a line end is left to be skipped as one.
+    for (int c = peek(); c >= 0 && !isLineEnd(c); c = peek()) {
+        if (!advance()) return false;
+        if (c == ',') break;
+    }
+    return true;
+}
+
+ItemResult ItemReader::next() {
+    consumed_ = 0;
+    if (atStart_) {
+        atStart_ = false;
+        skipBom();
+    }
+    const ItemResult tooLong{ItemResult::Status::tooLong, {}};
+    if (afterQuotedItem_) {
+        afterQuotedItem_ = false;
+        if (!skipRestOfQuotedItem()) return tooLong;
+    }
+
+    int c = peek();
+    while (isBlank(c) || isLineEnd(c)) {
+        if (!advance()) return tooLong;
+        c = peek();
+    }
+    if (c < 0) return {ItemResult::Status::pastEnd, {}};
+
+    ItemResult result{ItemResult::Status::found, {}};
+    if (c == '"') {
+        advance();
+        for (c = peek(); c >= 0 && !isLineEnd(c); c = peek()) {
+            if (!advance()) return tooLong;
+            if (c == '"') {
+                afterQuotedItem_ = true;
+                break;
+            }
+            if (c == 0) return {ItemResult::Status::nulByte, {}};
+            result.text.push_back(static_cast<char>(c));
+        }
+        return result;
+    }
+
+    for (; c >= 0 && !isLineEnd(c); c = peek()) {
+        if (!advance()) return tooLong;
+        if (c == ',') break;
+        if (c == 0) return {ItemResult::Status::nulByte, {}};
+        result.text.push_back(static_cast<char>(c));
+    }
+    while (!result.text.empty() && isBlank(result.text.back())) result.text.pop_back();
+    return result;
+}
+
+ItemResult readFirstItem(std::string_view contents) {
+    StringSource source(contents);
+    return ItemReader(source).next();
+}
+
+}  // namespace rt

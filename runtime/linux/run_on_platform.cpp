@@ -1,0 +1,32 @@
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "runtime/freetype/font_text_renderer.h"
+#include "runtime/media/decoding_playback_factory.h"
+#include "runtime/media/playback.h"
+#include "runtime/platform.h"
+#include "runtime/posix/posix_system.h"
+#include "runtime/posix/standard_streams.h"
+#include "runtime/sdl/sdl_backend.h"
+
+namespace rt {
+
+int runOnPlatform(const std::function<int(Application&)>& run) {
+    posix::reopenClosedStandardStreams();
+    media::silenceDecoderMessages();
+    try {
+        posix::PosixSystem system;
+        sdl::SdlBackend backend(system);
+        Application app(backend);
+        app.setPlaybackFactory(media::decodingPlaybackFactory(backend));
+        app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
+        return run(app);
+    } catch (const std::exception& e) {
+        // Only reached when the display itself cannot be had: there is no window to show an error in.
+        std::fprintf(stderr, "discmenu: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace rt

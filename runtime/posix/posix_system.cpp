@@ -1,0 +1,21 @@
+#include "runtime/posix/posix_system.h"
+
+#include "runtime/posix/native_path.h"
+#include "runtime/posix/process_launcher.h"
+#include "runtime/posix/text_input_file.h"
+
+namespace rt::posix {
+
+long PosixSystem::startProcess(const ProcessRequest& request) { return startCommandLine(request); }
+
+void PosixSystem::openAddress(const std::string& address) { openAddressDetached(address); }
+
+std::string PosixSystem::nativePath(const std::string& formPath, const std::string& programFolder) {
+    return posix::nativePath(formPath, programFolder);
+}
+
+std::unique_ptr<TextFile> PosixSystem::openTextFile(const std::string& formPath, const std::string& programFolder) {
+    return posix::openTextFile(formPath, programFolder);
+}
+
+}  // namespace rt::posix

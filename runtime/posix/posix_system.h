@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/system_services.h"
+
+namespace rt::posix {
+
+// The system services on a POSIX system: command lines resolved without a shell and started
+// detached, addresses handed to xdg-open, "\" after the program folder read as "/", and text files
+// opened as regular files only.
+class PosixSystem final : public SystemServices {
+public:
+    long startProcess(const ProcessRequest& request) override;
+    void openAddress(const std::string& address) override;
+    std::string nativePath(const std::string& formPath, const std::string& programFolder) override;
+    std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) override;
+};
+
+}  // namespace rt::posix
