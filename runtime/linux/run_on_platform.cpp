@@ -7,6 +7,7 @@
 #include "runtime/media/playback.h"
 #include "runtime/platform.h"
 #include "runtime/posix/posix_system.h"
+#include "runtime/posix/quit_signals.h"
 #include "runtime/posix/standard_streams.h"
 #include "runtime/sdl/sdl_backend.h"
 
@@ -14,10 +15,17 @@ namespace rt {
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
     posix::reopenClosedStandardStreams();
+    // Before SDL or the player start any thread, so that every thread leaves these signals to it.
+    posix::QuitSignals quitSignals;
     media::silenceDecoderMessages();
     try {
         posix::PosixSystem system;
         sdl::SdlBackend backend(system);
+        quitSignals.setHandler([&backend] { backend.requestQuit(); });
+        struct ForgetHandler {
+            posix::QuitSignals& signals;
+            ~ForgetHandler() { signals.setHandler({}); }
+        } forgetHandlerBeforeTheBackendGoes{quitSignals};
         Application app(backend);
         app.setPlaybackFactory(media::decodingPlaybackFactory(backend));
         app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runtime/sdl/picture_decoder.h"
-#include "runtime/sdl/quit_signals.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/surface.h"
 #include "runtime/sdl/x11_presenter.h"
@@ -90,7 +89,8 @@ SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
     // The first click on a window that is not yet active is a click like any other.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // The platform turns ending signals into quit requests itself, from one thread of its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() +
@@ -108,7 +108,6 @@ SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
         SDL_Quit();
         throw;
     }
-    treatHangUpLikeTerminate();
     wakeEventType_ = SDL_RegisterEvents(1);
 }
 
@@ -242,6 +241,12 @@ BackendEvent SdlBackend::waitEvent() {
                 break;
         }
     }
+}
+
+void SdlBackend::requestQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
 }
 
 void SdlBackend::wake() {

@@ -29,6 +29,8 @@ public:
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
     void wake() override;
+    // Thread-safe: asks the event loop to end the program, as the window system's quit does.
+    void requestQuit();
     PixelSize screenSize() override;
     std::string programFolder() override;
     void logError(const std::string& title, const std::string& text) override;

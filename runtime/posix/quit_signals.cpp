@@ -1,0 +1,65 @@
+#include "runtime/posix/quit_signals.h"
+
+#include <pthread.h>
+
+namespace rt::posix {
+
+namespace {
+
+bool ignoredAtStart(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+QuitSignals::QuitSignals() {
+    sigemptyset(&watched_);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (!ignoredAtStart(signal)) sigaddset(&watched_, signal);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
+    watcher_ = std::thread([this] { watch(); });
+}
+
+QuitSignals::~QuitSignals() {
+    stopping_ = true;
+    // The watcher sleeps in sigwait; one of its own signals, sent to it alone, wakes it to leave.
+    int wake = SIGTERM;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigismember(&watched_, signal)) wake = signal;
+    }
+    if (sigismember(&watched_, wake)) {
+        ::pthread_kill(watcher_.native_handle(), wake);
+        watcher_.join();
+    } else {
+        // Every one of them was ignored at start, so nothing can wake the watcher: it waits for
+        // nothing that can come and ends with the process.
+        watcher_.detach();
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+void QuitSignals::setHandler(std::function<void()> onQuit) {
+    std::lock_guard lock(mutex_);
+    onQuit_ = std::move(onQuit);
+    if (onQuit_ && pending_) {
+        pending_ = false;
+        onQuit_();
+    }
+}
+
+void QuitSignals::watch() {
+    while (!stopping_) {
+        int signal = 0;
+        if (::sigwait(&watched_, &signal) != 0 || stopping_) continue;
+        std::lock_guard lock(mutex_);
+        if (onQuit_) {
+            onQuit_();
+        } else {
+            pending_ = true;
+        }
+    }
+}
+
+}  // namespace rt::posix
