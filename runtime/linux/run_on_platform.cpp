@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -26,10 +27,20 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
             posix::QuitSignals& signals;
             ~ForgetHandler() { signals.setHandler({}); }
         } forgetHandlerBeforeTheBackendGoes{quitSignals};
-        Application app(backend);
-        app.setPlaybackFactory(media::decodingPlaybackFactory(backend));
-        app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
-        return run(app);
+        int status = 0;
+        {
+            Application app(backend);
+            app.setPlaybackFactory(media::decodingPlaybackFactory(backend));
+            app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
+            status = run(app);
+        }
+        // A player's worker still stuck in a read would use the backend's clock and sound after the backend
+        // is gone; the windows are closed, so the process ends here and the system takes back the rest.
+        if (media::workersLeftBehind()) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+        return status;
     } catch (const std::exception& e) {
         // Only reached when the display itself cannot be had: there is no window to show an error in.
         std::fprintf(stderr, "discmenu: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "runtime/media/playback.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -123,8 +124,16 @@ Playback::~Playback() {
     } else {
         lock.unlock();
         worker_.detach();
+        ++leftBehind();
     }
 }
+
+std::atomic<int>& Playback::leftBehind() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+bool workersLeftBehind() { return Playback::leftBehind() > 0; }
 
 void Playback::play() { shared_->post(Command::play); }
 void Playback::pause() { shared_->post(Command::pause); }

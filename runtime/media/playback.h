@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,9 @@ using AudioOpener = std::function<std::unique_ptr<rt::AudioOutput>(int sampleRat
 // alone is opened beside it), so the caller's thread never waits on the file. The commands return at once; the
 // worker carries them out in the order given and reports each change of state. A watchdog beside the worker ends a
 // playback that stops moving (see StallWatch): it reports the stopped state and ignores every later command. The
-// clock and the listener must outlive the Playback; the worker touches neither once the Playback is gone.
+// listener must outlive the Playback, and no notification reaches it once the Playback is gone. A worker left behind
+// in a read (see the destructor) may still use the clock and the sound device once that read returns, so a process
+// with one left behind must end without taking the backend down first (see workersLeftBehind).
 class Playback {
 public:
     // Starts at once: opens the file on a worker thread and plays it.
@@ -43,12 +46,19 @@ public:
     // Stops at once and releases the file and the sound output. Ignored when already stopped.
     void stop();
 
+    // How many workers have been left behind in this process.
+    static std::atomic<int>& leftBehind();
+
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
     std::thread worker_;
     std::thread watchdog_;
 };
+
+// Whether a playback had to leave its worker behind, stuck in a read the kernel does not give up. Such a worker
+// still holds the clock and the sound device it was given: the program then ends without destroying them.
+bool workersLeftBehind();
 
 // Keeps the decoding libraries from writing their complaints about damaged files to the terminal:
 // a damaged video simply leads to the menu, and the program keeps no log.

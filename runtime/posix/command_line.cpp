@@ -135,7 +135,7 @@ ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle
     // never ends inside it, so a file beside the folder named like its first words is never run.
     const std::size_t firstSeparator = line.find_first_of("/\\");
     const std::size_t shortest =
-        std::max(firstSeparator + 1, !knownFolder.empty() && line.starts_with(knownFolder) ? knownFolder.size() : 0);
+        std::max(firstSeparator + 1, beginsWithFolder(line, knownFolder) ? knownFolder.size() : 0);
     if (hasSeparator(firstWord)) {
         const std::string native = nativePath(line, knownFolder);
         for (std::size_t end = std::min(line.size(), longestPath); end >= shortest; --end) {

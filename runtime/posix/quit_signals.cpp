@@ -1,6 +1,7 @@
 #include "runtime/posix/quit_signals.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace rt::posix {
 
@@ -53,6 +54,9 @@ void QuitSignals::watch() {
     while (!stopping_) {
         int signal = 0;
         if (::sigwait(&watched_, &signal) != 0 || stopping_) continue;
+        // The first signal asks for an orderly end. A second one means that did not come, perhaps
+        // because the main thread waits on a dead network share: the process ends at once.
+        if (++received_ > 1) ::_exit(128 + signal);
         std::lock_guard lock(mutex_);
         if (onQuit_) {
             onQuit_();

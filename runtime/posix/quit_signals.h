@@ -16,6 +16,8 @@ namespace rt::posix {
 // in every thread, which inherit the mask of the thread that makes them, and one thread of ours
 // waits for them and passes each on to `onQuit`.
 //
+// A second signal ends the process at once, for when the orderly end cannot come.
+//
 // Construct it first, before any other thread exists. A signal ignored by whoever started the
 // program (nohup, a shell's background job) stays ignored.
 class QuitSignals {
@@ -37,6 +39,7 @@ private:
     std::mutex mutex_;
     std::function<void()> onQuit_;
     bool pending_ = false;
+    int received_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread watcher_;
 };

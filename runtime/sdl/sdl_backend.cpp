@@ -157,9 +157,12 @@ void SdlBackend::setVisible(WindowHandle handle, bool visible) {
         // what the reader saw then, not for this window: a click on the intro never acts on the
         // menu that takes its place. What is queued now is dropped before the window is asked
         // for, so nothing the reader does once it is there can be lost.
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
-        SDL_FlushEvent(SDL_KEYUP);
+        // A window already on the screen is only brought to the front, and keeps what is queued for it.
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+            SDL_FlushEvent(SDL_KEYUP);
+        }
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
     } else {

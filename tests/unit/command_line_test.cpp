@@ -259,4 +259,10 @@ TEST(ResolveCommandLine, BackslashInTheApplicationFolderIsPartOfItsName) {
     const rt::posix::ResolvedCommand fileManager =
         rt::posix::resolveCommandLine("explorer.exe " + folder, 1, lookup, folder);
     EXPECT_EQ(fileManager.arguments, (Arguments{folder}));
+
+    // A longer folder whose name merely begins like the known one is no part of it.
+    const std::string longer = "/media/a\\bc";
+    const CountingLookup inLonger("/media/a/bc/x.exe");
+    EXPECT_EQ(rt::posix::resolveCommandLine(longer + "\\x.exe", 1, inLonger, "/media/a\\b").program,
+              "/media/a/bc/x.exe");
 }

@@ -3,6 +3,7 @@
 #include "runtime/posix/quit_signals.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,7 +69,8 @@ TEST_F(QuitSignals, ASignalBeforeTheHandlerIsPassedOnWhenItIsSet) {
 }
 
 TEST_F(QuitSignals, AHangUpIgnoredAtStartStaysIgnored) {
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {};
+    struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
     std::atomic<int> calls{0};
@@ -81,6 +83,31 @@ TEST_F(QuitSignals, AHangUpIgnoredAtStartStaysIgnored) {
     }
     EXPECT_EQ(calls, 0);
     ::sigaction(SIGHUP, &previous, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// When the orderly end does not come, say because the main thread waits on a dead network share,
+// a second signal ends the process at once.
+TEST_F(QuitSignals, ASecondSignalEndsTheProcessAtOnce) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rt::posix::QuitSignals signals;
+        std::atomic<bool> first{false};
+        signals.setHandler([&] { first = true; });
+        ::kill(::getpid(), SIGTERM);
+        // Signals of one kind do not queue: the second is sent once the first has been taken.
+        while (!first) std::this_thread::sleep_for(1ms);
+        ::kill(::getpid(), SIGTERM);
+        // Only the second signal can end this wait.
+        for (;;) ::pause();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
 }
 
 }  // namespace
