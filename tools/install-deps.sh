@@ -15,7 +15,7 @@ want+=(fonts-dejavu-core fonts-wqy-microhei)
 if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev
-         clang libclang-rt-14-dev clang-format)
+         clang libclang-rt-14-dev clang-format python3)
 fi
 missing=()
 for package in "${want[@]}"; do
