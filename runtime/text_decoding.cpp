@@ -11,6 +11,10 @@ namespace {
 // Enough code units for one read of the item reader, which asks in chunks of this order.
 constexpr std::size_t rawChunk = 4096;
 
+// Stands in the decoded text where the UTF-16 was damaged. It is a byte that never occurs in UTF-8,
+// so an item holding it is told apart from one that merely holds a replacement character.
+constexpr char damagedText = '\xFF';
+
 bool isHighSurrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -42,7 +46,7 @@ void Utf16Decoder::decodeWaiting() {
             // The pair may be split across reads; wait for its second half unless the input ended.
             if (raw_.size() - offset < 4) {
                 if (!ended_) break;
-                appendUtf8(decoded_, replacementCharacter);
+                decoded_.push_back(damagedText);
                 offset += 2;
                 continue;
             }
@@ -52,9 +56,11 @@ void Utf16Decoder::decodeWaiting() {
                 offset += 4;
                 continue;
             }
-            appendUtf8(decoded_, replacementCharacter);
+            decoded_.push_back(damagedText);
+        } else if (isLowSurrogate(unit)) {
+            decoded_.push_back(damagedText);
         } else {
-            appendUtf8(decoded_, isLowSurrogate(unit) ? replacementCharacter : unit);
+            appendUtf8(decoded_, unit);
         }
         offset += 2;
     }
@@ -85,7 +91,13 @@ std::size_t Utf16Decoder::read(char* buffer, std::size_t size) {
     while (handedOut_ == decoded_.size()) {
         decoded_.clear();
         handedOut_ = 0;
-        if (ended_ && raw_.size() < 2) return 0;
+        if (ended_ && raw_.size() < 2) {
+            if (raw_.empty()) return 0;
+            // Half a code unit at the very end.
+            raw_.clear();
+            decoded_.push_back(damagedText);
+            break;
+        }
         fill(raw_.size() + 2);
         decodeWaiting();
     }

@@ -11,12 +11,15 @@ namespace rt {
 
 // Passes its source's bytes on unchanged, unless they begin with a UTF-16 byte order mark
 // (FF FE little-endian, FE FF big-endian): then the mark is dropped and the rest is given as
-// UTF-8. A lone surrogate becomes U+FFFD and a NUL character stays a NUL byte, so the item reader
-// still sees and refuses it. An odd byte at the very end is dropped.
+// UTF-8. A NUL character stays a NUL byte, so the item reader still sees and refuses it. Damaged
+// UTF-16 (a lone surrogate, half a code unit at the end) becomes the byte FF, which is not UTF-8,
+// so that an item holding it can be refused rather than read as something else.
 class Utf16Decoder final : public ByteSource {
 public:
     explicit Utf16Decoder(ByteSource& source) : source_(source) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    // Whether the source began with a UTF-16 byte order mark; known once the first read is done.
+    bool decodesUtf16() const { return mode_ == Mode::littleEndian || mode_ == Mode::bigEndian; }
 
 private:
     enum class Mode { undecided, passThrough, littleEndian, bigEndian };

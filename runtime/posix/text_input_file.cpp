@@ -87,6 +87,11 @@ std::string TextInputFile::readItem() {
 
 std::string TextInputFile::decoded(std::string item) const {
     if (isValidUtf8(item)) return item;
+    // Text saved as UTF-16 is never in the legacy code page as well: it is damaged.
+    if (decoder_.decodesUtf16()) {
+        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
+                                                       " holds damaged UTF-16 text in the item read");
+    }
     if (std::optional<std::string> converted = legacyToUtf8(item)) return std::move(*converted);
     throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
                                                    " holds text in neither UTF-8 nor " + legacyCodePage());

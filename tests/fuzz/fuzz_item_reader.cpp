@@ -82,12 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
 
-    // UTF-16 decodes the same whatever pieces it comes in, and always into valid UTF-8.
+    // UTF-16 decodes the same whatever pieces it comes in, and into valid UTF-8 but for the FF bytes
+    // that mark where it was damaged.
     const std::string decodedWhole = decodeAll(input, input.size() + 1);
     check(decodedWhole == decodeAll(input, 1));
-    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
-        check(rt::isValidUtf8(decodedWhole));
-    else
+    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) {
+        std::string undamaged = decodedWhole;
+        std::erase(undamaged, '\xFF');
+        check(rt::isValidUtf8(undamaged));
+    } else
         check(decodedWhole == input);
 
     // Reading the whole input in one piece and byte by byte gives the same items.

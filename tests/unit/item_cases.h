@@ -60,7 +60,10 @@ inline const ItemCase itemCases[] = {
     {"NeitherUtf8NorLegacyText", "book\x80.exe\n", "book\x80.exe", rt::error::invalidArgument},
     {"Utf16LittleEndian", utf16(u"光盘\\书.exe\r\nsecond\r\n", false), std::nullopt, 0, "光盘\\书.exe"},
     {"Utf16BigEndianQuoted", utf16(u"\"a, b\" rest\n", true), std::nullopt, 0, "a, b"},
-    {"Utf16SurrogatePairAndLoneSurrogate", utf16(u"\U0001D11E\xD800x\n", false), std::nullopt, 0, "\xF0\x9D\x84\x9E\xEF\xBF\xBDx"},
+    {"Utf16SurrogatePair", utf16(u"\U0001D11Ex\n", false), std::nullopt, 0, "\xF0\x9D\x84\x9Ex"},
+    // Damaged UTF-16 is refused, not read as some other name.
+    {"Utf16LoneSurrogate", utf16(u"a\xD800x\n", false), std::nullopt, rt::error::invalidArgument, "a\xFFx"},
+    {"Utf16HalfACodeUnitAtTheEnd", utf16(u"ab", true) + "c", std::nullopt, rt::error::invalidArgument, "ab\xFF"},
     {"Utf16NulCharacterInItem", utf16(u"bo\0ok"s, false), std::nullopt, rt::error::invalidArgument},
     {"LongestItem", longestItem + "\n", longestItem},
     {"ItemLongerThanACommandLine", oneMegabyte + "\n", std::nullopt, rt::error::invalidArgument},
