@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,14 @@ unsigned long toMask(std::uint32_t channel, unsigned long mask) {
     return ((channel * maximum + 127) / 255) << shift;
 }
 
+// Every value of one channel in the visual's bits, worked out once per window rather than for each pixel of
+// each frame the player draws.
+std::array<unsigned long, 256> channelTable(unsigned long mask) {
+    std::array<unsigned long, 256> table{};
+    for (std::uint32_t value = 0; value < table.size(); ++value) table[value] = toMask(value, mask);
+    return table;
+}
+
 }  // namespace
 
 struct X11Presenter::Target {
@@ -48,6 +57,7 @@ struct X11Presenter::Target {
     Visual* visual;
     int depth;
     GC gc;
+    std::array<unsigned long, 256> red, green, blue;
 };
 
 std::optional<std::string> X11Presenter::unsupportedScreen(SDL_Window* window) {
@@ -63,7 +73,9 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(SDL_Window* window) {
     GC gc = XCreateGC(found->display, found->window, 0, nullptr);
     if (!gc) return nullptr;
     return std::unique_ptr<X11Presenter>(new X11Presenter(std::make_unique<Target>(
-        Target{found->display, found->window, found->attributes.visual, found->attributes.depth, gc})));
+        Target{found->display, found->window, found->attributes.visual, found->attributes.depth, gc,
+               channelTable(found->attributes.visual->red_mask), channelTable(found->attributes.visual->green_mask),
+               channelTable(found->attributes.visual->blue_mask)})));
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
@@ -71,7 +83,6 @@ X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(t
 X11Presenter::~X11Presenter() { XFreeGC(target_->display, target_->gc); }
 
 void X11Presenter::present(const Image& contents, std::span<const PixelRect> dirty) {
-    const Visual& visual = *target_->visual;
     for (const PixelRect& area : dirty) {
         const PixelRect rect = area.intersect({0, 0, contents.width, contents.height});
         if (rect.empty()) continue;
@@ -90,9 +101,9 @@ void X11Presenter::present(const Image& contents, std::span<const PixelRect> dir
             const std::uint32_t* row = contents.row(rect.y + y) + rect.x;
             for (int x = 0; x < rect.width; ++x) {
                 const std::uint32_t pixel = row[x];
-                XPutPixel(image, x, y,
-                          toMask(pixel >> 16 & 0xFF, visual.red_mask) | toMask(pixel >> 8 & 0xFF, visual.green_mask) |
-                              toMask(pixel & 0xFF, visual.blue_mask));
+                XPutPixel(
+                    image, x, y,
+                    target_->red[pixel >> 16 & 0xFF] | target_->green[pixel >> 8 & 0xFF] | target_->blue[pixel & 0xFF]);
             }
         }
         XPutImage(target_->display, target_->window, target_->gc, image, 0, 0, rect.x, rect.y,
