@@ -17,26 +17,21 @@ bool ignoredAtStart(int signal) {
 QuitSignals::QuitSignals() {
     sigemptyset(&watched_);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        if (!ignoredAtStart(signal)) sigaddset(&watched_, signal);
+        if (ignoredAtStart(signal)) continue;
+        sigaddset(&watched_, signal);
+        wakeSignal_ = signal;
     }
     ::pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
-    watcher_ = std::thread([this] { watch(); });
+    // With all three ignored there is nothing to wait for, and no watcher.
+    if (wakeSignal_ != 0) watcher_ = std::thread([this] { watch(); });
 }
 
 QuitSignals::~QuitSignals() {
-    stopping_ = true;
-    // The watcher sleeps in sigwait; one of its own signals, sent to it alone, wakes it to leave.
-    int wake = SIGTERM;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        if (sigismember(&watched_, signal)) wake = signal;
-    }
-    if (sigismember(&watched_, wake)) {
-        ::pthread_kill(watcher_.native_handle(), wake);
+    if (watcher_.joinable()) {
+        stopping_ = true;
+        // The watcher sleeps in sigwait; one of its own signals, sent to it alone, wakes it to leave.
+        ::pthread_kill(watcher_.native_handle(), wakeSignal_);
         watcher_.join();
-    } else {
-        // Every one of them was ignored at start, so nothing can wake the watcher: it waits for
-        // nothing that can come and ends with the process.
-        watcher_.detach();
     }
     ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }

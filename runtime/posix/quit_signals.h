@@ -35,6 +35,7 @@ private:
     void watch();
 
     sigset_t watched_{};
+    int wakeSignal_ = 0;  // one of the watched signals, or 0 when none is
     sigset_t previousMask_{};
     std::mutex mutex_;
     std::function<void()> onQuit_;
