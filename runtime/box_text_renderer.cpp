@@ -16,11 +16,7 @@ void BoxTextRenderer::draw(Image& target, std::string_view utf8, PixelPoint topL
     int x = topLeft.x;
     for (const CodePoint& character : decodeUtf8(utf8)) {
         if (!isBlank(character.value)) {
-            const PixelRect box{x + 1, topLeft.y + 2, cellWidth_ - 2, cellHeight_ - 4};
-            fillRect(target, {box.x, box.y, box.width, 1}, colour, clip);
-            fillRect(target, {box.x, box.y + box.height - 1, box.width, 1}, colour, clip);
-            fillRect(target, {box.x, box.y, 1, box.height}, colour, clip);
-            fillRect(target, {box.x + box.width - 1, box.y, 1, box.height}, colour, clip);
+            outlineRect(target, {x + 1, topLeft.y + 2, cellWidth_ - 2, cellHeight_ - 4}, colour, clip);
         }
         x += advance(character.value);
     }

@@ -24,4 +24,11 @@ void drawImage(Image& destination, const Image& source, PixelPoint topLeft, cons
     }
 }
 
+void outlineRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip) {
+    fillRect(destination, {rect.x, rect.y, rect.width, 1}, colour, clip);
+    fillRect(destination, {rect.x, rect.y + rect.height - 1, rect.width, 1}, colour, clip);
+    fillRect(destination, {rect.x, rect.y, 1, rect.height}, colour, clip);
+    fillRect(destination, {rect.x + rect.width - 1, rect.y, 1, rect.height}, colour, clip);
+}
+
 }  // namespace rt

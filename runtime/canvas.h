@@ -10,6 +10,8 @@ namespace rt {
 // Drawing into a window's composed contents. Every operation is clipped to `clip` and to the
 // destination, so callers can hand over rectangles that overhang the window.
 void fillRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip);
+// The one-pixel border just inside `rect`.
+void outlineRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip);
 void drawImage(Image& destination, const Image& source, PixelPoint topLeft, const PixelRect& clip);
 
 }  // namespace rt

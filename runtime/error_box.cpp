@@ -18,13 +18,6 @@ bool dismissesTheBox(Key key) {
     return key == Key::enter || key == Key::keypadEnter || key == Key::space || key == Key::escape;
 }
 
-void outline(Image& image, const PixelRect& r, std::uint32_t colour, const PixelRect& clip) {
-    fillRect(image, {r.x, r.y, r.width, 1}, colour, clip);
-    fillRect(image, {r.x, r.y + r.height - 1, r.width, 1}, colour, clip);
-    fillRect(image, {r.x, r.y, 1, r.height}, colour, clip);
-    fillRect(image, {r.x + r.width - 1, r.y, 1, r.height}, colour, clip);
-}
-
 }  // namespace
 
 ErrorBox::ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message)
@@ -110,9 +103,10 @@ void ErrorBox::paint() {
     const bool held = pressed_ && hovered_;
     fillRect(contents_, ok, held ? pressedFace : hovered_ ? hoverFace : buttonFace, all);
     // The button is the default one, so it carries the accent border even without the pointer.
-    outline(contents_, ok, held ? pressedBorder : buttonBorder, all);
+    outlineRect(contents_, ok, held ? pressedBorder : buttonBorder, all);
     if (hovered_)
-        outline(contents_, {ok.x + 1, ok.y + 1, ok.width - 2, ok.height - 2}, held ? pressedBorder : buttonBorder, all);
+        outlineRect(contents_, {ok.x + 1, ok.y + 1, ok.width - 2, ok.height - 2}, held ? pressedBorder : buttonBorder,
+                    all);
     renderer_.draw(contents_, errorBoxOkLabel, layout_.okLabelAt, buttonText, ok);
 }
 
