@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; with "test", also those the tests need.
 # Installs only what is missing, so a second run costs a second.
-#   tools/install-deps.sh [run|test]
+#   tools/install-deps.sh [run|test|windows]
 set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config libx11-dev
       libsdl2-dev libsdl2-image-dev
@@ -16,6 +16,12 @@ if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev
          clang libclang-rt-14-dev clang-format python3)
+fi
+# The Windows program: cross-built with mingw-w64 (the posix thread model, for std::thread), and run
+# under Wine, whose Media Foundation decodes the intro through GStreamer's plugins.
+if [ "${1:-run}" = test ] || [ "${1:-run}" = windows ]; then
+  want+=(mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+         wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 fi
 missing=()
 for package in "${want[@]}"; do

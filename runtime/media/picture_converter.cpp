@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "runtime/media/display_size.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::media {
 namespace {
@@ -86,7 +86,7 @@ std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame)
     setup.sourceFormat = withoutJpegRange(static_cast<AVPixelFormat>(frame.format), setup.fullRange);
     setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
     setup.shown =
-        displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den, area_);
+        playback::displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den, area_);
     if (!prepare(setup)) return nullptr;
 
     std::uint8_t* target[4] = {scratch_.get(), nullptr, nullptr, nullptr};

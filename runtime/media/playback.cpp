@@ -10,10 +10,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "runtime/media/command_inbox.h"
-#include "runtime/media/listener_link.h"
+#include "runtime/playback/command_inbox.h"
+#include "runtime/playback/listener_link.h"
 #include "runtime/media/playback_worker.h"
-#include "runtime/media/stall_watch.h"
+#include "runtime/playback/stall_watch.h"
 
 namespace rt::media {
 namespace {
@@ -37,7 +37,7 @@ struct Playback::Shared {
 
     // Every command may find the worker asleep on the clock (waiting for a picture's time) or on the inbox (paused
     // or stopped); both are woken.
-    void post(Command command) {
+    void post(playback::Command command) {
         inbox.post(command);
         clock.interrupt();
     }
@@ -89,9 +89,9 @@ struct Playback::Shared {
     std::condition_variable changed;
 
     rt::Clock& clock;
-    CommandInbox inbox;
-    ListenerLink link;
-    StallWatch stall{[this] { wakeWatchdog(); }};
+    playback::CommandInbox inbox;
+    playback::ListenerLink link;
+    playback::StallWatch stall{[this] { wakeWatchdog(); }};
     PlaybackWorker worker;
 
     bool workerDone = false;
@@ -135,9 +135,9 @@ std::atomic<int>& Playback::leftBehind() {
 
 bool workersLeftBehind() { return Playback::leftBehind() > 0; }
 
-void Playback::play() { shared_->post(Command::play); }
-void Playback::pause() { shared_->post(Command::pause); }
-void Playback::stop() { shared_->post(Command::stop); }
+void Playback::play() { shared_->post(playback::Command::play); }
+void Playback::pause() { shared_->post(playback::Command::pause); }
+void Playback::stop() { shared_->post(playback::Command::stop); }
 
 void silenceDecoderMessages() { av_log_set_level(AV_LOG_QUIET); }
 

@@ -10,7 +10,7 @@
 #include "runtime/media/audio_feed.h"
 #include "runtime/media/audio_opening.h"
 #include "runtime/media/ffmpeg_handles.h"
-#include "runtime/media/media_clock.h"
+#include "runtime/playback/media_clock.h"
 #include "runtime/media/media_source.h"
 #include "runtime/media/picture_converter.h"
 #include "runtime/media/playback.h"
@@ -76,7 +76,7 @@ private:
     int volume_;
     bool mute_;
     PictureConverter pictures_;
-    MediaClock mediaClock_;
+    playback::MediaClock mediaClock_;
     int playsLeft_;
 
     bool started_ = false;

@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds leftoverPoll{20};
 }  // namespace
 
 PlaybackWorker::PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
-                               ListenerLink& link, StallWatch& watch, CommandInbox& inbox)
+                               playback::ListenerLink& link, playback::StallWatch& watch, playback::CommandInbox& inbox)
     : path_(std::move(path)),
       options_(options),
       openAudio_(std::move(openAudio)),
@@ -33,7 +33,7 @@ void PlaybackWorker::run() noexcept {
     }
     while (!inbox_.quitting()) {
         try {
-            while (std::optional<Command> command = inbox_.take()) {
+            while (std::optional<playback::Command> command = inbox_.take()) {
                 if (inbox_.quitting()) break;
                 carryOut(*command);
             }
@@ -85,9 +85,9 @@ void PlaybackWorker::open() {
     if (!session_) setState(PlayState::stopped);
 }
 
-void PlaybackWorker::carryOut(Command command) {
+void PlaybackWorker::carryOut(playback::Command command) {
     switch (command) {
-        case Command::play:
+        case playback::Command::play:
             if (state_ == PlayState::paused && session_) {
                 session_->resume();
                 setState(session_->started() ? PlayState::playing : PlayState::transitioning);
@@ -95,13 +95,13 @@ void PlaybackWorker::carryOut(Command command) {
                 open();
             }
             break;
-        case Command::pause:
+        case playback::Command::pause:
             if (session_ && (state_ == PlayState::playing || state_ == PlayState::transitioning)) {
                 session_->pause();
                 setState(PlayState::paused);
             }
             break;
-        case Command::stop:
+        case playback::Command::stop:
             if (state_ != PlayState::stopped) {
                 closeSession();
                 setState(PlayState::stopped);

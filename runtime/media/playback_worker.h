@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/media/command_inbox.h"
-#include "runtime/media/listener_link.h"
+#include "runtime/playback/command_inbox.h"
+#include "runtime/playback/listener_link.h"
 #include "runtime/media/playback.h"
 #include "runtime/media/playback_session.h"
-#include "runtime/media/stall_watch.h"
+#include "runtime/playback/stall_watch.h"
 
 namespace rt::media {
 
@@ -20,7 +20,7 @@ namespace rt::media {
 class PlaybackWorker {
 public:
     PlaybackWorker(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
-                   ListenerLink& link, StallWatch& watch, CommandInbox& inbox);
+                   playback::ListenerLink& link, playback::StallWatch& watch, playback::CommandInbox& inbox);
     ~PlaybackWorker();
 
     // Returns once the inbox asks the worker to quit.
@@ -30,7 +30,7 @@ private:
     void open();
     void closeSession() noexcept;
     void closeOpenedLeftovers() noexcept;
-    void carryOut(Command command);
+    void carryOut(playback::Command command);
     void step();
     void fail() noexcept;
     void setState(PlayState state) noexcept;
@@ -40,9 +40,9 @@ private:
     PlaybackOptions options_;
     AudioOpener openAudio_;
     rt::Clock& clock_;
-    ListenerLink& link_;
-    StallWatch& watch_;
-    CommandInbox& inbox_;
+    playback::ListenerLink& link_;
+    playback::StallWatch& watch_;
+    playback::CommandInbox& inbox_;
     PlayState state_ = PlayState::undefined;
     std::unique_ptr<PlaybackSession> session_;
     // Sound outputs still opening for sessions already closed: they are closed here as soon as they open.

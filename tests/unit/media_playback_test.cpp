@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "runtime/media/playback.h"
-#include "runtime/media/stall_watch.h"
+#include "runtime/playback/stall_watch.h"
 #include "tests/unit/media_test_clips.h"
 
 extern "C" {
@@ -620,7 +620,7 @@ TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
     }
     // Time passes while paused, far beyond the stall limit, yet no picture moves on and the playback stays paused.
     const std::size_t shownBeforePause = listener_.frames().size();
-    clock_.advance(10 * rt::media::StallWatch::progressLimit);
+    clock_.advance(10 * rt::playback::StallWatch::progressLimit);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(listener_.frames().size(), shownBeforePause);
 
@@ -879,7 +879,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, MediaContainer, ::testing::Values("avi", "m
 // ---------------------------------------------------------------------------------------------------------------
 // Playbacks that stop moving
 
-using rt::media::StallWatch;
+using rt::playback::StallWatch;
 
 // A named pipe whose writer has written `head` and then stalls, like a file on a dead network share: the reader's
 // next read blocks in the kernel until release() closes the writer.

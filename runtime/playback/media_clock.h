@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace rt::media {
+namespace rt::playback {
 
 // The playing position in media seconds. It runs with the wall clock from an anchor, and the sound output's
 // position steers it: whenever the two part by more than a lip-sync tolerance the clock jumps to the sound, so the
@@ -30,4 +30,4 @@ private:
     double pausedAt_ = 0;
 };
 
-}  // namespace rt::media
+}  // namespace rt::playback

@@ -1,6 +1,6 @@
-#include "runtime/media/command_inbox.h"
+#include "runtime/playback/command_inbox.h"
 
-namespace rt::media {
+namespace rt::playback {
 
 void CommandInbox::post(Command command) {
     {
@@ -40,4 +40,4 @@ void CommandInbox::waitForCommand(std::chrono::milliseconds limit) {
     arrived_.wait_for(lock, limit, [this] { return !commands_.empty() || quitting_.load(std::memory_order_acquire); });
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

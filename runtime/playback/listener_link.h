@@ -3,9 +3,9 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/media/playback.h"
+#include "runtime/playback.h"
 
-namespace rt::media {
+namespace rt::playback {
 
 // The worker's and the watchdog's one way to the listener. The owner may cut it while the worker is stuck in a read
 // that nothing can interrupt; once cut() has returned, no report is under way and none will start, so the listener
@@ -26,4 +26,4 @@ private:
     PlayState last_ = PlayState::undefined;
 };
 
-}  // namespace rt::media
+}  // namespace rt::playback

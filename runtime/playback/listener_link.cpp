@@ -1,6 +1,6 @@
-#include "runtime/media/listener_link.h"
+#include "runtime/playback/listener_link.h"
 
-namespace rt::media {
+namespace rt::playback {
 
 void ListenerLink::stateChanged(PlayState state) noexcept {
     std::lock_guard lock(mutex_);
@@ -31,4 +31,4 @@ void ListenerLink::cut() noexcept {
     listener_ = nullptr;
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

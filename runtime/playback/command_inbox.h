@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-namespace rt::media {
+namespace rt::playback {
 
 enum class Command { play, pause, stop };
 
@@ -40,4 +40,4 @@ private:
     std::atomic<bool> quitting_{false};
 };
 
-}  // namespace rt::media
+}  // namespace rt::playback

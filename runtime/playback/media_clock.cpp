@@ -1,8 +1,8 @@
-#include "runtime/media/media_clock.h"
+#include "runtime/playback/media_clock.h"
 
 #include <cmath>
 
-namespace rt::media {
+namespace rt::playback {
 
 void MediaClock::start(double media, double wall) {
     anchorMedia_ = media;
@@ -30,4 +30,4 @@ void MediaClock::resume(double wall) {
     if (paused_) start(pausedAt_, wall);
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

@@ -1,9 +1,9 @@
-#include "runtime/media/display_size.h"
+#include "runtime/playback/display_size.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace rt::media {
+namespace rt::playback {
 
 rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, rt::PixelSize area) {
     if (coded.width <= 0 || coded.height <= 0) return {0, 0};
@@ -25,4 +25,4 @@ rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAs
     return {shownWidth, shownHeight};
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

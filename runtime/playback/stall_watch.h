@@ -3,9 +3,9 @@
 #include <atomic>
 #include <functional>
 
-#include "runtime/media/playback.h"
+#include "runtime/playback.h"
 
-namespace rt::media {
+namespace rt::playback {
 
 // Decides when a playback has stopped moving: the intro must never stand between the reader and the menu. Opening
 // (until playing begins) may take firstPictureLimit; once playing, the time between two signs of progress (a picture
@@ -33,4 +33,4 @@ private:
     std::atomic<double> lastProgress_{0};
 };
 
-}  // namespace rt::media
+}  // namespace rt::playback

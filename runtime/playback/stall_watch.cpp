@@ -1,6 +1,6 @@
-#include "runtime/media/stall_watch.h"
+#include "runtime/playback/stall_watch.h"
 
-namespace rt::media {
+namespace rt::playback {
 
 void StallWatch::entered(PlayState state, double now) {
     lastProgress_.store(now, std::memory_order_relaxed);
@@ -28,4 +28,4 @@ bool StallWatch::stalled(double now) const {
     }
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "runtime/media/display_size.h"
-#include "runtime/media/media_clock.h"
+#include "runtime/playback/display_size.h"
+#include "runtime/playback/media_clock.h"
 
 namespace {
 
 using rt::PixelSize;
-using rt::media::displaySize;
-using rt::media::MediaClock;
+using rt::playback::displaySize;
+using rt::playback::MediaClock;
 
 struct SizeCase {
     PixelSize coded;

@@ -1,0 +1,16 @@
+# What both mingw-w64 toolchain files share. The posix thread model is the one whose C++ runtime has
+# std::thread and std::mutex; everything the C and C++ runtimes need is linked in, so the program is
+# one file with no DLL beside it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${DISCMENU_MINGW_TRIPLET})
+set(CMAKE_C_COMPILER ${DISCMENU_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DISCMENU_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${DISCMENU_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${DISCMENU_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Tests built for Windows run here under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
