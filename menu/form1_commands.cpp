@@ -7,11 +7,12 @@ namespace {
 constexpr const char* homePage = DISCMENU_HOME_PAGE;
 constexpr const char* educationSite = DISCMENU_EDU_SITE;
 
-// Window styles of the start operation.
-constexpr int hiddenWindow = 0;
+// Window styles of the start operation. The catalogue is started shown too: started hidden, as a
+// window style of 0 asks, its first window would never appear and the click would seem lost.
 constexpr int normalFocusedWindow = 1;
-// Show command of the shell's open operation.
-constexpr int showHidden = 0;
+// Show command of the shell's open operation: the page's window is shown normally, for the same
+// reason.
+constexpr int showNormal = 1;
 
 }  // namespace
 
@@ -35,10 +36,10 @@ void Form1::Form_KeyUp() { domain(); }
 
 void Form1::imgA_Click() { domain(); }
 
-void Form1::imgB_Click() { app().shell(app().path() + "\\velkbook\\book.exe", hiddenWindow); }
+void Form1::imgB_Click() { app().shell(app().path() + "\\velkbook\\book.exe", normalFocusedWindow); }
 
-void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", homePage, "", "", showHidden); }
+void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", homePage, "", "", showNormal); }
 
-void Form1::imgD_Click() { app().shellExecute(hWnd(), "Open", educationSite, "", "", showHidden); }
+void Form1::imgD_Click() { app().shellExecute(hWnd(), "Open", educationSite, "", "", showNormal); }
 
 void Form1::imgE_Click() { app().end(); }

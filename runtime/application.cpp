@@ -160,8 +160,8 @@ std::unique_ptr<TextFile> Application::openForInput(const std::string& path) { r
 Picture Application::decodePicture(std::span<const std::uint8_t> bytes) { return backend_.decodePicture(bytes); }
 
 void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,
-                               const std::string&, int) {
-    backend_.openAddress(file);
+                               const std::string&, int showCommand) {
+    backend_.openAddress(file, showCommand);
 }
 
 void Application::end() { throw EndRequested{}; }
@@ -187,7 +187,14 @@ void Application::reportError(std::exception_ptr error) {
     const std::string message = "Run-time error '" + std::to_string(number) + "':\n\n" + text;
     // The error is written out whether or not a box shows it, so it is never lost.
     backend_.logError(title, message);
-    if (errorBox_) return;  // one box at a time; a later error is only logged
+    if (errorBox_ || showingSystemBox_) return;  // one box at a time; a later error is only logged
+    showingSystemBox_ = true;
+    const bool shown = backend_.showErrorMessage(title, message);
+    showingSystemBox_ = false;
+    if (shown) {
+        finish(1);
+        return;
+    }
     try {
         errorBox_ = std::make_unique<ErrorBox>(backend_, *textRenderer_, title, message);
     } catch (...) {

@@ -139,6 +139,7 @@ private:
     // Declared before the box, which draws with it until it goes.
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ErrorBox> errorBox_;
+    bool showingSystemBox_ = false;
     bool ended_ = false;
     int exitStatus_ = 0;
 };

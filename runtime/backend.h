@@ -83,12 +83,17 @@ public:
 
     virtual PixelSize screenSize() = 0;
     virtual std::string programFolder() = 0;
+    // Shows an error in the system's own message box, over the window last shown, and returns
+    // once the reader has closed it; returns false at once where the system has no such box and
+    // the runtime draws its own.
+    virtual bool showErrorMessage(const std::string& /*title*/, const std::string& /*text*/) { return false; }
     // Writes an error to the program's diagnostic output, where it stays after the program has
     // ended and where it is read when no window can show it.
     virtual void logError(const std::string& title, const std::string& text) = 0;
 
-    // Hands an address to the desktop's opener; the result is not reported.
-    virtual void openAddress(const std::string& address) = 0;
+    // Hands an address to the desktop's opener; the result is not reported. `showCommand` is how
+    // the opened program's window is shown (0 hidden, 1 normal), where the desktop lets it be chosen.
+    virtual void openAddress(const std::string& address, int showCommand) = 0;
     // Finds the program the request's line names and starts it detached; returns its task number.
     // Raises RuntimeError if it names no program or the program cannot start.
     virtual long startProcess(const ProcessRequest& request) = 0;

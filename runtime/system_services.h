@@ -25,7 +25,7 @@ public:
     virtual ~SystemServices() = default;
     // See Backend for what each does; the program folder is passed in, as the backend knows it.
     virtual long startProcess(const ProcessRequest& request) = 0;
-    virtual void openAddress(const std::string& address) = 0;
+    virtual void openAddress(const std::string& address, int showCommand) = 0;
     virtual std::string nativePath(const std::string& formPath, const std::string& programFolder) = 0;
     virtual std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) = 0;
 };

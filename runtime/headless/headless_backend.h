@@ -90,6 +90,7 @@ public:
     std::vector<std::string> errors;
     std::vector<ProcessRequest> startedProcesses;
     std::vector<std::string> openedAddresses;
+    std::vector<int> openedShowCommands;  // how each opened address asked to be shown
     RecordingAudio* lastAudio = nullptr;
     // Sequence of calls that change what is on the screen, e.g. "show 1", "hide 2", "move 1".
     std::vector<std::string> log;
@@ -108,7 +109,10 @@ public:
     PixelSize screenSize() override { return screen; }
     std::string programFolder() override { return folder; }
     void logError(const std::string& title, const std::string& text) override;
-    void openAddress(const std::string& address) override { openedAddresses.push_back(address); }
+    void openAddress(const std::string& address, int showCommand) override {
+        openedAddresses.push_back(address);
+        openedShowCommands.push_back(showCommand);
+    }
     long startProcess(const ProcessRequest& request) override;
     std::string nativePath(const std::string& formPath) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;

@@ -85,8 +85,8 @@ std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame)
     setup.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     setup.sourceFormat = withoutJpegRange(static_cast<AVPixelFormat>(frame.format), setup.fullRange);
     setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
-    setup.shown =
-        playback::displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num, frame.sample_aspect_ratio.den, area_);
+    setup.shown = playback::displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num,
+                                        frame.sample_aspect_ratio.den, area_);
     if (!prepare(setup)) return nullptr;
 
     std::uint8_t* target[4] = {scratch_.get(), nullptr, nullptr, nullptr};

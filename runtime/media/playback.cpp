@@ -10,9 +10,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "runtime/media/playback_worker.h"
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/listener_link.h"
-#include "runtime/media/playback_worker.h"
 #include "runtime/playback/stall_watch.h"
 
 namespace rt::media {

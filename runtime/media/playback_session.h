@@ -10,10 +10,10 @@
 #include "runtime/media/audio_feed.h"
 #include "runtime/media/audio_opening.h"
 #include "runtime/media/ffmpeg_handles.h"
-#include "runtime/playback/media_clock.h"
 #include "runtime/media/media_source.h"
 #include "runtime/media/picture_converter.h"
 #include "runtime/media/playback.h"
+#include "runtime/playback/media_clock.h"
 
 namespace rt::media {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/playback/command_inbox.h"
-#include "runtime/playback/listener_link.h"
 #include "runtime/media/playback.h"
 #include "runtime/media/playback_session.h"
+#include "runtime/playback/command_inbox.h"
+#include "runtime/playback/listener_link.h"
 #include "runtime/playback/stall_watch.h"
 
 namespace rt::media {

@@ -8,7 +8,8 @@ namespace rt::posix {
 
 long PosixSystem::startProcess(const ProcessRequest& request) { return startCommandLine(request); }
 
-void PosixSystem::openAddress(const std::string& address) { openAddressDetached(address); }
+// The desktop's opener chooses how to show the page; the show command has no say here.
+void PosixSystem::openAddress(const std::string& address, int) { openAddressDetached(address); }
 
 std::string PosixSystem::nativePath(const std::string& formPath, const std::string& programFolder) {
     return posix::nativePath(formPath, programFolder);

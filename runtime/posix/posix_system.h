@@ -10,7 +10,7 @@ namespace rt::posix {
 class PosixSystem final : public SystemServices {
 public:
     long startProcess(const ProcessRequest& request) override;
-    void openAddress(const std::string& address) override;
+    void openAddress(const std::string& address, int showCommand) override;
     std::string nativePath(const std::string& formPath, const std::string& programFolder) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) override;
 };

@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <utility>
 
+#include "runtime/item_text.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
-#include "runtime/utf8.h"
 
 namespace rt::posix {
 
@@ -67,34 +66,8 @@ void TextInputFile::close() noexcept { source_.close(); }
 std::string TextInputFile::readItem() {
     if (!isOpen()) throw RuntimeError(error::pathAccess, "Path/File access error: " + path_ + " is not open");
     ItemResult result = reader_.next();
-    // A failed read looks like the end of the file to the reader; report it as what it is.
-    if (source_.readErrno != 0) throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
-    switch (result.status) {
-        case ItemResult::Status::found:
-            return decoded(std::move(result.text));
-        case ItemResult::Status::pastEnd:
-            throw RuntimeError(error::inputPastEnd, "Input past end of file: " + path_);
-        case ItemResult::Status::tooLong:
-            throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
-                                                           " holds an item longer than " +
-                                                           std::to_string(ItemReader::maxItemBytes) + " bytes");
-        case ItemResult::Status::nulByte:
-            break;
-    }
-    throw RuntimeError(error::invalidArgument,
-                       "Invalid procedure call or argument: " + path_ + " holds a NUL byte in the item read");
-}
-
-std::string TextInputFile::decoded(std::string item) const {
-    if (isValidUtf8(item)) return item;
-    // Text saved as UTF-16 is never in the legacy code page as well: it is damaged.
-    if (decoder_.decodesUtf16()) {
-        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
-                                                       " holds damaged UTF-16 text in the item read");
-    }
-    if (std::optional<std::string> converted = legacyToUtf8(item)) return std::move(*converted);
-    throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path_ +
-                                                   " holds text in neither UTF-8 nor " + legacyCodePage());
+    static const LegacyCodePage legacy{legacyCodePage(), legacyToUtf8};
+    return itemText(std::move(result), source_.readErrno != 0, decoder_.decodesUtf16(), path_, legacy);
 }
 
 std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) {

@@ -38,9 +38,6 @@ public:
     const std::string& path() const noexcept { return path_; }
 
 private:
-    // The item as UTF-8: unchanged when it is UTF-8 already, else read in the legacy code page.
-    std::string decoded(std::string item) const;
-
     // Owns the open descriptor and remembers why a read failed, since the reader only sees an end.
     class FileSource final : public ByteSource {
     public:

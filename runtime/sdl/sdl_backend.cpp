@@ -276,7 +276,7 @@ void SdlBackend::logError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
-void SdlBackend::openAddress(const std::string& address) { system_.openAddress(address); }
+void SdlBackend::openAddress(const std::string& address, int showCommand) { system_.openAddress(address, showCommand); }
 
 long SdlBackend::startProcess(const ProcessRequest& request) { return system_.startProcess(request); }
 

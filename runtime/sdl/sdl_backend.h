@@ -34,7 +34,7 @@ public:
     PixelSize screenSize() override;
     std::string programFolder() override;
     void logError(const std::string& title, const std::string& text) override;
-    void openAddress(const std::string& address) override;
+    void openAddress(const std::string& address, int showCommand) override;
     long startProcess(const ProcessRequest& request) override;
     std::string nativePath(const std::string& formPath) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;

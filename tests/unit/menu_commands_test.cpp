@@ -166,7 +166,7 @@ TEST(MenuCommands, AnyKeyReleaseStartsTheMainContent) {
     }
 }
 
-TEST(MenuCommands, CatalogueStartsHiddenEachTimeAndTheMenuStays) {
+TEST(MenuCommands, CatalogueStartsShownEachTimeAndTheMenuStays) {
     DiscFolder disc;
     disc.write("velkbook/book.exe", "#!/bin/sh\n", true);
     Menu menu(disc);
@@ -176,7 +176,7 @@ TEST(MenuCommands, CatalogueStartsHiddenEachTimeAndTheMenuStays) {
     for (const rt::posix::ResolvedCommand& started : menu.backend.startedPrograms) {
         EXPECT_EQ(started.program, disc.path() + "/velkbook/book.exe");
         EXPECT_TRUE(started.arguments.empty());
-        EXPECT_EQ(started.windowStyle, 0);
+        EXPECT_EQ(started.windowStyle, 1);
     }
     EXPECT_FALSE(menu.app.ended());
     EXPECT_TRUE(menu.form->Visible());
@@ -230,6 +230,7 @@ TEST(MenuCommands, WebButtonsOpenTheirPagesEveryTimeAndTheMenuStays) {
     EXPECT_EQ(menu.backend.openedAddresses,
               (std::vector<std::string>{"https://www.quorin.example/", "https://edu.quorin.example/",
                                         "https://www.quorin.example/"}));
+    EXPECT_EQ(menu.backend.openedShowCommands, (std::vector<int>{1, 1, 1}));
     EXPECT_FALSE(menu.app.ended());
 }
 

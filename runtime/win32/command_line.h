@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/system_services.h"
+
+namespace rt::win32 {
+
+// A program to start, as CreateProcess takes it: the program file by its full path, and the
+// command line the program receives and parses itself.
+struct WindowsCommand {
+    std::string application;
+    std::string commandLine;
+};
+
+// The file system as the resolver sees it. Tests give a temporary folder or a fake.
+class FileLookup {
+public:
+    virtual ~FileLookup() = default;
+    // Whether `path` names an existing file that is not a folder.
+    virtual bool isFile(const std::string& path) const = 0;
+};
+
+// The real file system, asked through the UTF-16 calls so that any name works.
+class SystemFileLookup final : public FileLookup {
+public:
+    bool isFile(const std::string& path) const override;
+};
+
+// Turns a command line built the way the forms build them, such as
+// "C:\My Disc\tools\viewer.exe --page 3" with an unquoted folder that may hold blanks, into the
+// program to start and its command line, by Windows' own rules made safe:
+// - the program is the longest leading part of the line, ending at a blank or at the line's end,
+//   that names an existing file, and never ends inside `programFolder`, which is one name however
+//   many blanks it holds. It is started by that full path, so a shorter name planted on the disc
+//   ("C:\My" beside "C:\My Disc") is never what runs;
+// - the program gets its command line whole, as written after its name, behind its own name in
+//   quotes: Windows programs parse their command line themselves;
+// - "explorer.exe" or "explorer" as the first word is the file manager in `windowsFolder`, never
+//   a file of that name on the disc or in the current folder.
+// Raises RuntimeError: fileNotFound when the line is blank or names no file that exists,
+// invalidArgument when it holds a NUL byte.
+WindowsCommand resolveCommandLine(std::string_view line, std::string_view programFolder, std::string_view windowsFolder,
+                                  const FileLookup& lookup);
+
+}  // namespace rt::win32

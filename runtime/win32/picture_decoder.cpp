@@ -1,0 +1,64 @@
+#include "runtime/win32/picture_decoder.h"
+
+#include <wincodec.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/runtime_error.h"
+#include "runtime/win32/com_ptr.h"
+
+namespace rt::win32 {
+
+namespace {
+
+[[noreturn]] void invalidPicture(const char* step, HRESULT result) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(result));
+    throw RuntimeError(error::invalidPicture, std::string("Invalid picture: ") + step + " failed (0x" + code + ")");
+}
+
+void check(HRESULT result, const char* step) {
+    if (FAILED(result)) invalidPicture(step, result);
+}
+
+}  // namespace
+
+Picture decodePicture(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) throw RuntimeError(error::invalidPicture, "Invalid picture: no data");
+    // The first version of the factory is the one Windows 7 has without its platform update.
+    ComPtr<IWICImagingFactory> factory;
+    check(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put())),
+          "opening the imaging component");
+    ComPtr<IWICStream> stream;
+    check(factory->CreateStream(stream.put()), "creating a stream");
+    check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())),
+          "reading the picture");
+    ComPtr<IWICBitmapDecoder> decoder;
+    check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
+          "recognising the picture");
+    ComPtr<IWICBitmapFrameDecode> frame;
+    check(decoder->GetFrame(0, frame.put()), "decoding the picture");
+    ComPtr<IWICFormatConverter> converter;
+    check(factory->CreateFormatConverter(converter.put()), "converting the picture");
+    // 32 bits a pixel, blue first: in memory that is the runtime's 0x00RRGGBB.
+    check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                WICBitmapPaletteTypeCustom),
+          "converting the picture");
+    UINT width = 0, height = 0;
+    check(converter->GetSize(&width, &height), "measuring the picture");
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+        throw RuntimeError(error::invalidPicture,
+                           "Invalid picture: " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+    }
+    auto image = std::make_shared<Image>(static_cast<int>(width), static_cast<int>(height));
+    check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(image->pixels.size() * 4),
+                                reinterpret_cast<BYTE*>(image->pixels.data())),
+          "decoding the picture");
+    // The fourth byte of each pixel is undefined in this format; the runtime's is zero.
+    for (std::uint32_t& pixel : image->pixels) pixel &= 0x00ffffffu;
+    return image;
+}
+
+}  // namespace rt::win32

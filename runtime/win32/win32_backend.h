@@ -1,0 +1,69 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/backend.h"
+#include "runtime/win32/popup_window.h"
+
+namespace rt::win32 {
+
+// The backend on the Windows API: popup windows drawn from device-independent bitmaps, events
+// from the thread's message loop, pictures through WIC and sound through waveOut. The program
+// declares no DPI awareness, so on a display scaled above 100% Windows scales its windows as a
+// whole and they keep the size the reader expects in the desktop's logical pixels.
+class Win32Backend final : public Backend {
+public:
+    // What is not a window's, such as starting programs and reading files, goes to `system`, which
+    // must outlive the backend. COM must be initialised on this thread.
+    explicit Win32Backend(SystemServices& system);
+    ~Win32Backend() override;
+
+    WindowHandle createWindow(PixelSize size, const std::string& title) override;
+    void destroyWindow(WindowHandle window) override;
+    void setIcon(WindowHandle window, const Image& icon) override;
+    void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void setVisible(WindowHandle window, bool visible) override;
+    void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
+    BackendEvent waitEvent() override;
+    void wake() override;
+    // Thread-safe: asks the event loop to end the program, as the end of the session does.
+    void requestQuit();
+    PixelSize screenSize() override;
+    std::string programFolder() override;
+    void logError(const std::string& title, const std::string& text) override;
+    bool showErrorMessage(const std::string& title, const std::string& text) override;
+    void openAddress(const std::string& address, int showCommand) override;
+    long startProcess(const ProcessRequest& request) override;
+    std::string nativePath(const std::string& formPath) override;
+    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
+    Picture decodePicture(std::span<const std::uint8_t> bytes) override;
+    std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
+    Clock& clock() override { return clock_; }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(WindowHandle window, PopupWindow& popup, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleWake(UINT message, WPARAM wParam, LPARAM lParam);
+    void pointerEvent(WindowHandle window, PopupWindow& popup, UINT message, LPARAM lParam);
+    PopupWindow* windowOf(WindowHandle handle) const;
+    WindowHandle handleOf(HWND hwnd) const;
+    void dropQueuedInput();
+
+    SystemServices& system_;
+    std::string programFolder_;
+    HWND messageWindow_ = nullptr;  // receives the wake-ups and quit requests of other threads
+    std::atomic<bool> wakePending_{false};
+    std::deque<BackendEvent> events_;
+    std::map<WindowHandle, std::unique_ptr<PopupWindow>> windows_;
+    WindowHandle nextHandle_ = 1;
+    WindowHandle lastShown_ = 0;
+    SteadyClock clock_;
+};
+
+}  // namespace rt::win32

@@ -1,0 +1,76 @@
+#include "runtime/win32/win32_system.h"
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "runtime/runtime_error.h"
+#include "runtime/win32/command_line.h"
+#include "runtime/win32/text_input_file.h"
+#include "runtime/win32/wide_text.h"
+
+namespace rt::win32 {
+
+namespace {
+
+std::string windowsFolder() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? narrow(std::wstring_view(folder, length)) : "C:\\Windows";
+}
+
+[[noreturn]] void cannotStart(const std::string& program, DWORD reason) {
+    switch (reason) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            throw RuntimeError(error::fileNotFound, "File not found: " + program);
+        case ERROR_ACCESS_DENIED:
+            throw RuntimeError(error::permissionDenied, "Permission denied: " + program);
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+            throw RuntimeError(error::invalidArgument,
+                               "Invalid procedure call or argument: " + program + " is not a program");
+        default:
+            throw RuntimeError(error::internal, "Cannot start " + program + " (error " + std::to_string(reason) + ")");
+    }
+}
+
+}  // namespace
+
+long Win32System::startProcess(const ProcessRequest& request) {
+    const WindowsCommand command =
+        resolveCommandLine(request.commandLine, request.programFolder, windowsFolder(), SystemFileLookup());
+    const std::wstring application = widen(command.application);
+    // CreateProcessW may write into the command line it is given.
+    std::wstring line = widen(command.commandLine);
+    std::vector<wchar_t> lineBuffer(line.begin(), line.end());
+    lineBuffer.push_back(L'\0');
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = request.windowStyle == 0 ? SW_HIDE : SW_SHOWNORMAL;
+    PROCESS_INFORMATION started{};
+    // No handle of ours is inherited, and the child is in a process group of its own: it lives
+    // on after the program ends, as a program started from the desktop does.
+    if (!CreateProcessW(application.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                        nullptr, nullptr, &startup, &started)) {
+        cannotStart(command.application, GetLastError());
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return static_cast<long>(started.dwProcessId);
+}
+
+void Win32System::openAddress(const std::string& address, int showCommand) {
+    // The shell's opener shows the page in the reader's browser; whether it could is not reported.
+    ShellExecuteW(nullptr, L"open", widen(address).c_str(), nullptr, nullptr,
+                  showCommand == 0 ? SW_HIDE : SW_SHOWNORMAL);
+}
+
+std::unique_ptr<TextFile> Win32System::openTextFile(const std::string& formPath, const std::string&) {
+    return std::make_unique<TextInputFile>(formPath);
+}
+
+}  // namespace rt::win32

@@ -1,0 +1,157 @@
+// How the Windows program finds the program a command line names, and what it hands it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "runtime/runtime_error.h"
+#include "runtime/win32/command_line.h"
+#include "runtime/win32/wide_text.h"
+
+namespace {
+
+using rt::win32::resolveCommandLine;
+using rt::win32::WindowsCommand;
+
+constexpr const char* disc = "D:\\Book Disc";
+constexpr const char* windows = "C:\\windows";
+
+// A disc whose files are given by name.
+class FakeDisc final : public rt::win32::FileLookup {
+public:
+    explicit FakeDisc(std::set<std::string> files) : files_(std::move(files)) {}
+    bool isFile(const std::string& path) const override { return files_.count(path) > 0; }
+
+private:
+    std::set<std::string> files_;
+};
+
+struct ResolveCase {
+    const char* name;
+    std::string line;
+    std::set<std::string> files;
+    std::string application;
+    std::string commandLine;
+};
+
+const std::string d = disc;
+
+const ResolveCase resolveCases[] = {
+    {"ProgramAlone", d + "\\setup.exe", {d + "\\setup.exe"}, d + "\\setup.exe", "\"" + d + "\\setup.exe\""},
+    {"BlanksInFoldersAndName",
+     d + "\\My Tools\\run me.exe --page 3",
+     {d + "\\My Tools\\run me.exe"},
+     d + "\\My Tools\\run me.exe",
+     "\"" + d + "\\My Tools\\run me.exe\" --page 3"},
+    // The arguments reach the program exactly as written: it parses its command line itself.
+    {"QuotesAndBlanksKept",
+     d + "\\viewer.exe  \"two words\" x\\y",
+     {d + "\\viewer.exe"},
+     d + "\\viewer.exe",
+     "\"" + d + "\\viewer.exe\"  \"two words\" x\\y"},
+    // A shorter name planted on the disc never runs in the real program's place.
+    {"PlantedShorterPrefixLoses",
+     d + "\\Program Files\\app.exe -x",
+     {d + "\\Program", d + "\\Program Files\\app.exe"},
+     d + "\\Program Files\\app.exe",
+     "\"" + d + "\\Program Files\\app.exe\" -x"},
+    {"LongestExistingPartWins",
+     d + "\\tool.exe data.txt",
+     {d + "\\tool.exe", d + "\\tool.exe data.txt"},
+     d + "\\tool.exe data.txt",
+     "\"" + d + "\\tool.exe data.txt\""},
+    {"FolderInOtherLetterCase",
+     "d:\\book disc\\setup.exe",
+     {"d:\\book disc\\setup.exe"},
+     "d:\\book disc\\setup.exe",
+     "\"d:\\book disc\\setup.exe\""},
+    {"ForwardSlashes",
+     d + "\\bin/start.exe",
+     {d + "\\bin/start.exe"},
+     d + "\\bin/start.exe",
+     "\"" + d + "\\bin/start.exe\""},
+    // The file manager is the system's, whatever lies on the disc under its name.
+    {"ExplorerKeyword",
+     "explorer.exe " + d,
+     {d + "\\explorer.exe", "explorer.exe"},
+     std::string(windows) + "\\explorer.exe",
+     "\"" + std::string(windows) + "\\explorer.exe\" " + d},
+    {"ExplorerWithoutExtension",
+     "Explorer " + d,
+     {},
+     std::string(windows) + "\\explorer.exe",
+     "\"" + std::string(windows) + "\\explorer.exe\" " + d},
+};
+
+class Resolve : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(Resolve, FindsProgramByItsFullPathAndPassesTheLineWhole) {
+    const ResolveCase& c = GetParam();
+    const WindowsCommand command = resolveCommandLine(c.line, disc, windows, FakeDisc(c.files));
+    EXPECT_EQ(command.application, c.application);
+    EXPECT_EQ(command.commandLine, c.commandLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Resolve, testing::ValuesIn(resolveCases),
+                         [](const testing::TestParamInfo<ResolveCase>& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::string line;
+    std::set<std::string> files;
+    int error;
+};
+
+const RefusedCase refusedCases[] = {
+    {"Blank", "  \t", {}, rt::error::fileNotFound},
+    {"NulByte", d + std::string("\\a.exe\0b", 8), {d + "\\a.exe"}, rt::error::invalidArgument},
+    {"MissingProgram", d + "\\missing.exe", {}, rt::error::fileNotFound},
+    // "D:\Book" beside "D:\Book Disc" is never taken for the start of the line.
+    {"NameBesideTheFolder", d + "\\missing.exe", {"D:\\Book"}, rt::error::fileNotFound},
+    // A bare name would be looked for in the current folder first.
+    {"BareName", "notepad.exe", {"notepad.exe"}, rt::error::fileNotFound},
+    {"OtherFolder", "D:\\Book Discs\\a.exe", {"D:\\Book Discs\\a.exe"}, rt::error::fileNotFound},
+};
+
+class Refuse : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refuse, RaisesTheRuntimeError) {
+    const RefusedCase& c = GetParam();
+    try {
+        resolveCommandLine(c.line, disc, windows, FakeDisc(c.files));
+        FAIL() << "resolved";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), c.error) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refuse, testing::ValuesIn(refusedCases),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A disc folder with blanks and Chinese characters, on the real file system: names go through
+// UTF-16 both ways.
+TEST(WindowsCommandLine, FindsRealFilesUnderChineseFolderNames) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::string root = rt::win32::narrow(temp) + "书 光盘 " + std::to_string(GetCurrentProcessId());
+    const std::string tools = root + "\\工具 箱";
+    ASSERT_TRUE(CreateDirectoryW(rt::win32::widen(root).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(rt::win32::widen(tools).c_str(), nullptr));
+    const std::string program = tools + "\\阅读 器.exe";
+    HANDLE file = CreateFileW(rt::win32::widen(program).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    const WindowsCommand command =
+        resolveCommandLine(program + " 第一 页", root, windows, rt::win32::SystemFileLookup());
+    EXPECT_EQ(command.application, program);
+    EXPECT_EQ(command.commandLine, "\"" + program + "\" 第一 页");
+    EXPECT_FALSE(rt::win32::SystemFileLookup().isFile(tools));
+
+    DeleteFileW(rt::win32::widen(program).c_str());
+    RemoveDirectoryW(rt::win32::widen(tools).c_str());
+    RemoveDirectoryW(rt::win32::widen(root).c_str());
+}
+
+}  // namespace
