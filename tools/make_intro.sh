@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the sample disc's intro video: four seconds of moving picture with sound, in an AVI file
-# that the player decodes like any other. The output is committed; run this only to change it.
+# Makes the sample disc's intro video: four seconds of moving picture with sound, in an AVI file.
+# Motion JPEG with PCM sound is what every Windows since 7 decodes without extra codec packs, and
+# the Linux player decodes it like any other. The output is committed; run this only to change it.
 #   tools/make_intro.sh [output.avi]
 set -euo pipefail
 out=${1:-"$(dirname "$0")/../sample-disc/velk.avi"}
@@ -15,6 +16,6 @@ ffmpeg -hide_banner -loglevel error -y \
   -f lavfi -i "gradients=size=640x360:rate=25:duration=4:c0=0x1d4e89:c1=0x5fa8d3:c2=0xf2f6fa:nb_colors=3:speed=0.04:seed=7" \
   -f lavfi -i "sine=frequency=523.25:duration=4:sample_rate=44100,volume=0.6,afade=t=out:st=2.5:d=1.5" \
   -vf "drawtext=fontfile=${font}:text='Quorin':fontsize=72:fontcolor=0x123a6b:borderw=3:bordercolor=white:x=(w-tw)/2:y=(h-th)/2:alpha='min(1,t/1.5)',format=yuv420p" \
-  -c:v mpeg4 -q:v 4 -c:a mp3 -b:a 96k -ac 2 -shortest \
+  -c:v mjpeg -q:v 6 -pix_fmt yuvj420p -c:a pcm_s16le -ar 22050 -ac 1 -shortest \
   "$out"
 echo "wrote $out ($(stat -c %s "$out") bytes)"

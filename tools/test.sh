@@ -35,6 +35,15 @@ step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCM
 step "build with sanitizers" configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON
 step "build fuzz targets" env CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
+# The Windows program, cross-built: the 64-bit build is tested under Wine, the 32-bit one only built.
+step "build for Windows (64-bit)" configure_and_build build-win64 --toolchain cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DDISCMENU_WERROR=ON
+step "build for Windows (32-bit)" configure_and_build build-win32 --toolchain cmake/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DDISCMENU_WERROR=ON -DDISCMENU_TESTS=OFF
+for exe in build-win64/discmenu.exe build-win32/discmenu.exe; do
+  [ -f "$exe" ] && echo "$exe: $(stat -c %s "$exe") bytes"
+done
+step "Wine prefix" . tools/wine.sh build-win64/wine-prefix
 
 . tools/xvfb.sh 1024x768 || exit 1
 
@@ -46,6 +55,7 @@ step "end-to-end tests" run_layer --test-dir build -L e2e
 # run_layer is a function, which env cannot run: the settings are given to it as assignments, which
 # bash exports to the commands it runs.
 run_sanitized_layer() { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_layer "$@"; }
+step "unit tests under Wine" run_layer --test-dir build-win64 -L wine
 step "unit tests with sanitizers" run_sanitized_layer --test-dir build-sanitize -L unit -j "$jobs"
 step "fuzzing" run_layer --test-dir build-fuzz
 step "benchmarks" bash bench/run.sh build

@@ -1,7 +1,8 @@
 #include "runtime/win32/picture_decoder.h"
 
-#include <wincodec.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincodec.h>
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,6 @@
-#include <objbase.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <objbase.h>
 
 #include <cstdio>
 #include <exception>
