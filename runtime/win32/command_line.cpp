@@ -1,11 +1,8 @@
 #include "runtime/win32/command_line.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 #include "runtime/runtime_error.h"
-#include "runtime/win32/wide_text.h"
 
 namespace rt::win32 {
 
@@ -54,11 +51,6 @@ std::string commandLineOf(std::string_view program, std::string_view arguments) 
 constexpr std::size_t longestCommandLine = 32767;
 
 }  // namespace
-
-bool SystemFileLookup::isFile(const std::string& path) const {
-    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view programFolder,
                                   std::string_view windowsFolder, const FileLookup& lookup) {

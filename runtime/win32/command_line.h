@@ -22,7 +22,8 @@ public:
     virtual bool isFile(const std::string& path) const = 0;
 };
 
-// The real file system, asked through the UTF-16 calls so that any name works.
+// The real file system, asked through the UTF-16 calls so that any name works (defined with the
+// system services: the rules above are plain C++, so tools on other systems can apply them too).
 class SystemFileLookup final : public FileLookup {
 public:
     bool isFile(const std::string& path) const override;

@@ -13,6 +13,11 @@
 
 namespace rt::win32 {
 
+bool SystemFileLookup::isFile(const std::string& path) const {
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 namespace {
 
 std::string windowsFolder() {
