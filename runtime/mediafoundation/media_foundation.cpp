@@ -1,6 +1,8 @@
 #include "runtime/mediafoundation/media_foundation.h"
 
 #include <windows.h>
+
+#include "runtime/playback/playback_host.h"
 // The system headers below build on windows.h.
 #include <mfapi.h>
 #include <objbase.h>
@@ -15,6 +17,9 @@ MediaFoundation::MediaFoundation() {
 }
 
 MediaFoundation::~MediaFoundation() {
+    // A worker left behind may still be inside the platform, in a read that never returned: it is not shut down
+    // beneath it. The process ends without it soon after.
+    if (playback::PlaybackHost::workersLeftBehind() > 0) return;
     if (started_) MFShutdown();
     if (comInitialised_) CoUninitialize();
 }

@@ -9,11 +9,11 @@
 #include "runtime/clock.h"
 #include "runtime/mediafoundation/media_reader.h"
 #include "runtime/mediafoundation/picture_scaler.h"
-#include "runtime/mediafoundation/sound_feed.h"
 #include "runtime/playback.h"
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/media_clock.h"
 #include "runtime/playback/play_state_machine.h"
+#include "runtime/playback/sound_feed.h"
 
 namespace rt::mediafoundation {
 
@@ -55,7 +55,7 @@ private:
     const playback::CommandInbox& inbox_;
     rt::PixelSize area_;
     int playsLeft_;
-    std::optional<SoundFeed> sound_;
+    std::optional<playback::SoundFeed> sound_;
     playback::MediaClock mediaClock_;
     PictureScaler scaler_;
     rt::Image decoded_;

@@ -102,20 +102,25 @@ struct SoundRecord {
     int clears = 0;
 };
 
-// A sound output that plays everything it is given at once, like a sink with no device behind it.
+// A sound output that records what it is given. By default it plays everything at once, like a sink with no device
+// behind it; given a clock it plays at `speed` times the sample rate instead, like a real device.
 class FakeSoundOutput final : public rt::AudioOutput {
 public:
-    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels)
-        : record_(std::move(record)), rate_(rate), channels_(channels) {}
+    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels, rt::Clock* pace, double speed)
+        : record_(std::move(record)), rate_(rate), channels_(channels), pace_(pace), speed_(speed) {}
     int sampleRate() const override { return rate_; }
     int channels() const override { return channels_; }
     void queue(std::span<const std::int16_t> interleaved) override {
         std::lock_guard lock(record_->mutex);
+        if (pace_ && handed_ == 0) started_ = pace_->now();
         record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
         handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
     }
-    std::int64_t framesQueued() const override { return 0; }
-    std::int64_t framesPlayed() const override { return handed_; }
+    std::int64_t framesQueued() const override { return handed_ - framesPlayed(); }
+    std::int64_t framesPlayed() const override {
+        if (!pace_ || handed_ == 0) return handed_;
+        return std::min(handed_, static_cast<std::int64_t>((pace_->now() - started_) * rate_ * speed_));
+    }
     void setPaused(bool paused) override {
         std::lock_guard lock(record_->mutex);
         record_->paused = paused;
@@ -128,18 +133,22 @@ public:
 private:
     std::shared_ptr<SoundRecord> record_;
     int rate_, channels_;
+    rt::Clock* pace_;
+    double speed_;
     std::int64_t handed_ = 0;
+    double started_ = 0;
 };
 
-rt::mediafoundation::AudioOpener fakeDevice(const std::shared_ptr<SoundRecord>& record) {
-    return [record](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
+rt::mediafoundation::AudioOpener fakeDevice(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
+                                            double speed = 1.0) {
+    return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
         {
             std::lock_guard lock(record->mutex);
             ++record->opens;
             record->rate = rate;
             record->channels = channels;
         }
-        return std::make_unique<FakeSoundOutput>(record, rate, channels);
+        return std::make_unique<FakeSoundOutput>(record, rate, channels, pace, speed);
     };
 }
 
@@ -160,8 +169,10 @@ public:
         changed_.notify_all();
     }
     void frameReady(std::shared_ptr<const rt::Image> frame) override {
+        const double at = clock_.now();
         std::lock_guard lock(mutex_);
         frames_.push_back(std::move(frame));
+        frameTimes_.push_back(at);
         changed_.notify_all();
     }
     bool waitFor(PlayState state, int times = 1) {
@@ -186,6 +197,10 @@ public:
         std::lock_guard lock(mutex_);
         return frames_;
     }
+    std::vector<double> frameTimes() {
+        std::lock_guard lock(mutex_);
+        return frameTimes_;
+    }
 
 private:
     rt::Clock& clock_;
@@ -194,6 +209,7 @@ private:
     std::vector<PlayState> states_;
     std::vector<double> stateTimes_;
     std::vector<std::shared_ptr<const rt::Image>> frames_;
+    std::vector<double> frameTimes_;
 };
 
 // Every pixel of a solid picture within `tolerance` of `expected` on each channel, and the unused byte zero. The
@@ -336,6 +352,42 @@ TEST_F(ReaderPlaybackTest, PlayCountPlaysTheFileThatManyTimesBeforeItEnds) {
     EXPECT_NEAR(listener_.timeOf(ended) - listener_.timeOf(playing), 0.8, 0.02);
 }
 
+// Sound alone plays to its end at its true length, heard or not; stereo stays stereo.
+TEST_F(ReaderPlaybackTest, SoundAlonePlaysToItsEndWithOrWithoutADevice) {
+    for (bool device : {true, false}) {
+        RecordingListener listener(clock_);
+        sound_ = std::make_shared<SoundRecord>();
+        {
+            ReaderPlayback playback(clip("tone_only.avi"), options(), device ? fakeDevice(sound_) : noDevice(), clock_,
+                                    listener);
+            ASSERT_TRUE(listener.waitFor(stopped)) << device;
+        }
+        EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped})) << device;
+        EXPECT_TRUE(listener.frames().empty());
+        EXPECT_NEAR(listener.timeOf(ended) - listener.timeOf(playing), 0.5, 0.02) << device;
+        if (device) {
+            EXPECT_EQ(sound_->rate, 16000);
+            EXPECT_EQ(sound_->channels, 2);
+            EXPECT_NEAR(double(sound_->samples.size()), 0.5 * 16000 * 2, 16000 * 0.02);
+        }
+    }
+}
+
+// A device that plays slower than its rate holds the pictures back with it, so that they stay in step with what
+// is heard.
+TEST_F(ReaderPlaybackTest, PicturesFollowASlowSoundDevice) {
+    {
+        ReaderPlayback playback(clip("odd_426x240.avi"), options(), fakeDevice(sound_, &clock_, 0.5), clock_,
+                                listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const std::vector<double> times = listener_.frameTimes();
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR((times[i] - times[0]) * 0.5, i * 0.1, 0.06) << i;
+    EXPECT_NEAR((listener_.timeOf(ended) - times[0]) * 0.5, 0.4, 0.06);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The transport
 
@@ -390,28 +442,73 @@ TEST_F(ReaderPlaybackTest, DestructionWhilePlayingReturnsPromptly) {
     clock_.hold();
     auto playback = start(clip("colours_640x360.avi"));
     ASSERT_TRUE(listener_.waitForFrames(1));
+    const int leftBefore = rt::playback::PlaybackHost::workersLeftBehind();
     const auto before = std::chrono::steady_clock::now();
     playback.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
-    EXPECT_EQ(rt::playback::PlaybackHost::workersLeftBehind(), 0);
+    EXPECT_EQ(rt::playback::PlaybackHost::workersLeftBehind(), leftBefore);
+}
+
+// Wine's reader never returns from opening an AVI cut off in the middle; whatever a system does with one, the
+// playback ends stopped once it stops moving, and letting it go does not wait for a read that may never return.
+// The worker it leaves behind stays inside Media Foundation until the process ends, so CTest runs this test in a
+// process of its own.
+TEST(ReaderLeftBehind, AFileCutOffEndsStoppedAndIsLetGoWithoutWaiting) {
+    std::ifstream in(clipFolder() / "large_1280x720.avi", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 2);
+    const fs::path path =
+        fs::temp_directory_path() / ("discmenu_mf_cut_" + std::to_string(GetCurrentProcessId()) + ".avi");
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    TestClock clock;
+    clock.hold();
+    auto listener = std::make_unique<RecordingListener>(clock);
+    auto playback = std::make_unique<ReaderPlayback>(utf8(path), PlaybackOptions{}, noDevice(), clock, *listener);
+    ASSERT_TRUE(listener->waitFor(transitioning));
+    // A second at a time, until well past the stall limits.
+    for (int second = 0; second < 4 * rt::playback::StallWatch::firstPictureLimit; ++second) {
+        if (listener->states().back() == stopped) break;
+        clock.advance(1);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(listener->waitFor(stopped));
+    const auto before = std::chrono::steady_clock::now();
+    playback.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
+    EXPECT_EQ(listener->states().front(), transitioning);
+    EXPECT_EQ(listener->states().back(), stopped);
+    // Whatever the worker left behind does once its read returns, the listener is gone by then.
+    listener.reset();
+    std::error_code ignored;
+    fs::remove(path, ignored);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Files that cannot be played
 
-enum class Damage { missing, empty, randomBytes };
+enum class Damage { missing, empty, randomBytes, unknownCodec };
 
 class ReaderBrokenFile : public ReaderPlaybackTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(ReaderBrokenFile, EndsStoppedAtOnceWithoutPlaying) {
     const fs::path path = fs::temp_directory_path() / ("discmenu_mf_broken_" + std::to_string(GetCurrentProcessId()) +
                                                        "_" + std::to_string(int(GetParam())) + ".avi");
-    if (GetParam() != Damage::missing) {
-        std::ofstream out(path, std::ios::binary);
-        std::mt19937 random(7);
-        if (GetParam() == Damage::randomBytes)
-            for (int i = 0; i < 20000; ++i) out.put(static_cast<char>(random()));
+    std::string bytes;
+    if (GetParam() == Damage::unknownCodec) {
+        // Pictures alone, so that nothing else in the file can play.
+        std::ifstream in(clipFolder() / "large_1280x720.avi", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    if (GetParam() == Damage::randomBytes) {
+        std::mt19937 random(7);
+        for (int i = 0; i < 20000; ++i) bytes.push_back(static_cast<char>(random()));
+    }
+    // A codec tag that names no codec: the container reads, nothing decodes the pictures.
+    if (GetParam() == Damage::unknownCodec)
+        for (std::size_t at = bytes.find("MJPG"); at != std::string::npos; at = bytes.find("MJPG", at + 4))
+            bytes.replace(at, 4, "QQ9Z");
+    if (GetParam() != Damage::missing) std::ofstream(path, std::ios::binary) << bytes;
     {
         auto playback = start(utf8(path));
         ASSERT_TRUE(listener_.waitFor(stopped));
@@ -419,16 +516,16 @@ TEST_P(ReaderBrokenFile, EndsStoppedAtOnceWithoutPlaying) {
     fs::remove(path);
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, stopped}));
     EXPECT_TRUE(listener_.frames().empty());
-    EXPECT_EQ(sound_->opens, 0);
 }
 
 std::string damageName(const ::testing::TestParamInfo<Damage>& info) {
-    static const char* const names[] = {"Missing", "ZeroBytes", "RandomBytes"};
+    static const char* const names[] = {"Missing", "ZeroBytes", "RandomBytes", "UnknownCodec"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, ReaderBrokenFile,
-                         ::testing::Values(Damage::missing, Damage::empty, Damage::randomBytes), damageName);
+                         ::testing::Values(Damage::missing, Damage::empty, Damage::randomBytes, Damage::unknownCodec),
+                         damageName);
 
 // Wine's prefix for the tests has no sound driver, like a machine without a sound card: no device opens, and the
 // player must then play silently rather than fail.

@@ -8,7 +8,7 @@
 
 #include "runtime/backend.h"
 
-namespace rt::mediafoundation {
+namespace rt::playback {
 
 // Scales signed 16-bit samples by volume/100 (0..100), rounding to the nearest so that half is exactly half; muted,
 // they are silence.
@@ -65,4 +65,4 @@ private:
     std::int64_t silentPending_ = 0;
 };
 
-}  // namespace rt::mediafoundation
+}  // namespace rt::playback

@@ -1,9 +1,9 @@
-#include "runtime/mediafoundation/sound_feed.h"
+#include "runtime/playback/sound_feed.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace rt::mediafoundation {
+namespace rt::playback {
 namespace {
 
 // An output whose count has not moved for this long is taken to have stalled.
@@ -106,4 +106,4 @@ void SoundFeed::setPaused(bool paused) {
     if (output_) output_->setPaused(paused);
 }
 
-}  // namespace rt::mediafoundation
+}  // namespace rt::playback
