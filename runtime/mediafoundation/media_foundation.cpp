@@ -9,10 +9,11 @@
 
 namespace rt::mediafoundation {
 
-// The calling thread may already have chosen an apartment (the window system's thread often has): COM then keeps
-// it and says so with RPC_E_CHANGED_MODE, and the platform starts all the same.
+// The creating thread is the window system's, whose apartment is single-threaded as the shell expects of it; the
+// playbacks decode on threads of their own in the multithreaded one. A thread that already chose its apartment
+// keeps it (COM says RPC_E_CHANGED_MODE), and the platform starts all the same.
 MediaFoundation::MediaFoundation() {
-    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     started_ = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE));
 }
 

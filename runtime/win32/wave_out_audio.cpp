@@ -88,14 +88,15 @@ public:
     }
 
 private:
-    // Frames played since the device last started from nothing: its own count where it keeps one in samples,
-    // otherwise the blocks it has finished.
+    // Frames played since the device last started from nothing: its own count where it keeps one, in samples or
+    // in bytes, otherwise the blocks it has finished.
     std::int64_t playedSinceReset() const {
         MMTIME position{};
         position.wType = TIME_SAMPLES;
-        if (waveOutGetPosition(device_.get(), &position, sizeof position) == MMSYSERR_NOERROR &&
-            position.wType == TIME_SAMPLES)
-            return std::min<std::int64_t>(position.u.sample, written_);
+        if (waveOutGetPosition(device_.get(), &position, sizeof position) == MMSYSERR_NOERROR) {
+            if (position.wType == TIME_SAMPLES) return std::min<std::int64_t>(position.u.sample, written_);
+            if (position.wType == TIME_BYTES) return std::min<std::int64_t>(position.u.cb / (channels_ * 2), written_);
+        }
         std::int64_t done = finishedFrames_;
         for (const std::unique_ptr<Block>& block : blocks_)
             if (block->header.dwFlags & WHDR_DONE) done += block->frames;
