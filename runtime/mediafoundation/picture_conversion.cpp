@@ -86,18 +86,21 @@ void convertPlanar(const std::uint8_t* top, std::ptrdiff_t pitch, const PictureF
         const std::uint8_t* luma = top + line * pitch;
         const std::ptrdiff_t chromaRow = (line / 2) * chromaPitch;
         std::uint32_t* row = out.row(y);
-        for (int x = 0; x < area.width; ++x) {
-            const int column = area.x + x;
-            int u, v;
-            if (format.layout == PixelLayout::nv12) {
-                const std::uint8_t* pair = chroma + chromaRow + (column / 2) * 2;
-                u = pair[0];
-                v = pair[1];
-            } else {
-                u = uPlane[chromaRow + column / 2];
-                v = vPlane[chromaRow + column / 2];
+        // The layout is decided once a row, not once a pixel.
+        if (format.layout == PixelLayout::nv12) {
+            const std::uint8_t* pairs = chroma + chromaRow;
+            for (int x = 0; x < area.width; ++x) {
+                const int column = area.x + x;
+                const std::uint8_t* pair = pairs + (column / 2) * 2;
+                row[x] = rgbOf(c, luma[column], pair[0], pair[1]);
             }
-            row[x] = rgbOf(c, luma[column], u, v);
+        } else {
+            const std::uint8_t* us = uPlane + chromaRow;
+            const std::uint8_t* vs = vPlane + chromaRow;
+            for (int x = 0; x < area.width; ++x) {
+                const int column = area.x + x;
+                row[x] = rgbOf(c, luma[column], us[column / 2], vs[column / 2]);
+            }
         }
     }
 }
