@@ -152,6 +152,7 @@ bool MediaReader::choosePictureFormat() {
 bool MediaReader::readPictureFormat() {
     ComPtr<IMFMediaType> type;
     if (FAILED(reader_->GetCurrentMediaType(pictureStream, type.put()))) return false;
+    // No decoder makes larger pictures than the limit; a damaged header must not have gigabytes allocated.
     UINT32 width = 0, height = 0;
     if (FAILED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height)) || width == 0 || height == 0 ||
         width > 16384 || height > 16384)
