@@ -34,6 +34,9 @@ struct Block {
     std::int64_t frames = 0;
 };
 
+// The device sets a block's done flag from a thread of its own; it is read afresh each time.
+bool finished(const WAVEHDR& header) { return static_cast<const volatile DWORD&>(header.dwFlags) & WHDR_DONE; }
+
 class WaveOutAudio final : public rt::AudioOutput {
 public:
     WaveOutAudio(int rate, int channels) : rate_(rate), channels_(channels) {}
@@ -99,7 +102,7 @@ private:
         }
         std::int64_t done = finishedFrames_;
         for (const std::unique_ptr<Block>& block : blocks_)
-            if (block->header.dwFlags & WHDR_DONE) done += block->frames;
+            if (finished(block->header)) done += block->frames;
         return done;
     }
 
@@ -117,7 +120,7 @@ private:
     }
 
     void releaseFinished() {
-        while (!blocks_.empty() && (blocks_.front()->header.dwFlags & WHDR_DONE)) {
+        while (!blocks_.empty() && finished(blocks_.front()->header)) {
             waveOutUnprepareHeader(device_.get(), &blocks_.front()->header, sizeof(WAVEHDR));
             finishedFrames_ += blocks_.front()->frames;
             blocks_.pop_front();

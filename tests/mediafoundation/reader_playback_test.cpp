@@ -527,11 +527,33 @@ INSTANTIATE_TEST_SUITE_P(Damages, ReaderBrokenFile,
                          ::testing::Values(Damage::missing, Damage::empty, Damage::randomBytes, Damage::unknownCodec),
                          damageName);
 
-// Wine's prefix for the tests has no sound driver, like a machine without a sound card: no device opens, and the
-// player must then play silently rather than fail.
-TEST(WaveOut, AMachineWithoutASoundDeviceGivesNoOutput) {
-    if (auto output = rt::win32::openWaveOut(22050, 1)) GTEST_SKIP() << "this machine has a sound device";
-    SUCCEED();
+// The waveform device counts what reaches the speaker, holds it while paused and drops it when cleared. Wine's
+// prefix for the tests has no sound driver, like a machine without a sound card: no device opens there, and this
+// only shows that failing to open is no fault. With Wine's ALSA driver on ALSA's null device it runs in full.
+TEST(WaveOut, CountsWhatIsPlayedHoldsWhilePausedAndDropsWhenCleared) {
+    const std::unique_ptr<rt::AudioOutput> output = rt::win32::openWaveOut(8000, 1);
+    if (!output) GTEST_SKIP() << "no sound device";
+    const std::vector<std::int16_t> tenth(800);
+    output->queue(tenth);
+    output->queue(tenth);
+    EXPECT_EQ(output->framesPlayed() + output->framesQueued(), 1600);
+    const auto until = std::chrono::steady_clock::now() + promptly;
+    while (output->framesPlayed() < 1600 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(output->framesPlayed(), 1600);
+    EXPECT_EQ(output->framesQueued(), 0);
+
+    // Paused in the middle of a block, the count stands still.
+    output->queue(std::vector<std::int16_t>(8000));
+    std::this_thread::sleep_for(200ms);
+    output->setPaused(true);
+    std::this_thread::sleep_for(100ms);
+    const std::int64_t pausedAt = output->framesPlayed();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(output->framesPlayed(), pausedAt);
+    EXPECT_GT(output->framesQueued(), 0);
+    output->clear();
+    EXPECT_EQ(output->framesPlayed(), pausedAt);
+    EXPECT_EQ(output->framesQueued(), 0);
 }
 
 }  // namespace
