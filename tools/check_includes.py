@@ -18,10 +18,11 @@ SOURCE_SUFFIXES = {".cpp", ".h"}
 SKIPPED = {"build", "third_party"}
 CORE_AND_FORMS = ["runtime", "startup", "menu", "common", "main.cpp"]
 PLATFORM_FOLDERS = {"runtime/sdl", "runtime/posix", "runtime/media", "runtime/freetype", "runtime/headless",
-                    "runtime/linux", "runtime/win32"}
+                    "runtime/linux", "runtime/win32", "runtime/mediafoundation", "runtime/windows"}
 PLATFORM_HEADER = re.compile(
     r"^(SDL[\w.]*|libav\w*/|libsw\w*/|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
-    r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|ft2build\.h|fontconfig/|freetype/)",
+    r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|mmsystem\.h|mf\w*\.h|unknwn\.h|objbase\.h|propidl\.h|"
+    r"ft2build\.h|fontconfig/|freetype/)",
     re.IGNORECASE)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -6,7 +6,8 @@
 
 namespace rt::win32 {
 
-// Sound through the system's default output; null when there is none.
-std::unique_ptr<AudioOutput> openWaveOut(int sampleRate, int channels);
+// The sound output on the system's waveform device (waveOut): 16-bit PCM at the rate and channel count asked for.
+// Null when no device opens, as on a machine without a sound card; the player then plays silently.
+std::unique_ptr<rt::AudioOutput> openWaveOut(int rate, int channels);
 
 }  // namespace rt::win32

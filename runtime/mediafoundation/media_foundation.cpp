@@ -1,0 +1,34 @@
+#include "runtime/mediafoundation/media_foundation.h"
+
+#include <windows.h>
+
+#include "runtime/playback/playback_host.h"
+// The system headers below build on windows.h.
+#include <mfapi.h>
+#include <objbase.h>
+
+namespace rt::mediafoundation {
+
+// The creating thread is the window system's, whose apartment is single-threaded as the shell expects of it; the
+// playbacks decode on threads of their own in the multithreaded one. A thread that already chose its apartment
+// keeps it (COM says RPC_E_CHANGED_MODE), and the platform starts all the same.
+MediaFoundation::MediaFoundation() {
+    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    started_ = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE));
+}
+
+MediaFoundation::~MediaFoundation() {
+    // A worker left behind may still be inside the platform, in a read that never returned: it is not shut down
+    // beneath it. The process ends without it soon after.
+    if (playback::PlaybackHost::workersLeftBehind() > 0) return;
+    if (started_) MFShutdown();
+    if (comInitialised_) CoUninitialize();
+}
+
+ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+
+ComApartment::~ComApartment() {
+    if (initialised_) CoUninitialize();
+}
+
+}  // namespace rt::mediafoundation

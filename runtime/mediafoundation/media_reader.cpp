@@ -1,0 +1,302 @@
+#include "runtime/mediafoundation/media_reader.h"
+
+#include <windows.h>
+// The system headers below build on windows.h.
+#include <mfapi.h>
+#include <mferror.h>
+#include <mfidl.h>
+#include <mfreadwrite.h>
+#include <propidl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace rt::mediafoundation {
+namespace {
+
+constexpr DWORD pictureStream = static_cast<DWORD>(MF_SOURCE_READER_FIRST_VIDEO_STREAM);
+constexpr DWORD soundStream = static_cast<DWORD>(MF_SOURCE_READER_FIRST_AUDIO_STREAM);
+// Media Foundation counts time in 100-nanosecond units.
+constexpr double ticksPerSecond = 1e7;
+// The documented values of the nominal range and the YUV matrix attributes.
+constexpr UINT32 nominalRangeFull = 1;
+constexpr UINT32 nominalRangeLimited = 2;
+constexpr UINT32 transferMatrixBt709 = 1;
+
+// The layouts in the order they are asked for. RGB32 first: stock Windows' video processor converts to it, and its
+// colours are then the system's own. Wine's reader has no converter and offers only what its decoder gives, of
+// which NV12 comes first because its chroma rows have the luma rows' pitch whatever the width.
+struct LayoutChoice {
+    const GUID* subtype;
+    PixelLayout layout;
+};
+const LayoutChoice layoutChoices[] = {
+    {&MFVideoFormat_RGB32, PixelLayout::rgb32}, {&MFVideoFormat_NV12, PixelLayout::nv12},
+    {&MFVideoFormat_YUY2, PixelLayout::yuy2},   {&MFVideoFormat_I420, PixelLayout::i420},
+    {&MFVideoFormat_IYUV, PixelLayout::i420},   {&MFVideoFormat_YV12, PixelLayout::yv12}};
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
+    return result;
+}
+
+bool isUncompressedYuv(const GUID& subtype) {
+    for (const LayoutChoice& choice : layoutChoices)
+        if (choice.layout != PixelLayout::rgb32 && *choice.subtype == subtype) return true;
+    return false;
+}
+
+bool readArea(IMFMediaType& type, const GUID& key, rt::PixelRect& area) {
+    MFVideoArea found{};
+    UINT32 size = 0;
+    if (FAILED(type.GetBlob(key, reinterpret_cast<UINT8*>(&found), sizeof found, &size)) || size != sizeof found)
+        return false;
+    area = {found.OffsetX.value, found.OffsetY.value, static_cast<int>(found.Area.cx), static_cast<int>(found.Area.cy)};
+    return true;
+}
+
+// A whole-number clock in media ticks as seconds.
+double seconds(LONGLONG ticks) { return static_cast<double>(ticks) / ticksPerSecond; }
+
+// Locks a buffer for reading for as long as it lives.
+class BufferLock {
+public:
+    explicit BufferLock(IMFMediaBuffer& buffer) : buffer_(buffer) {
+        locked_ = SUCCEEDED(buffer_.Lock(&data_, nullptr, &length_));
+    }
+    ~BufferLock() {
+        if (locked_) buffer_.Unlock();
+    }
+    BufferLock(const BufferLock&) = delete;
+    BufferLock& operator=(const BufferLock&) = delete;
+    bool locked() const { return locked_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t length() const { return length_; }
+
+private:
+    IMFMediaBuffer& buffer_;
+    BYTE* data_ = nullptr;
+    DWORD length_ = 0;
+    bool locked_ = false;
+};
+
+class Buffer2dLock {
+public:
+    explicit Buffer2dLock(IMF2DBuffer& buffer) : buffer_(buffer) {
+        locked_ = SUCCEEDED(buffer_.Lock2D(&top_, &pitch_));
+    }
+    ~Buffer2dLock() {
+        if (locked_) buffer_.Unlock2D();
+    }
+    Buffer2dLock(const Buffer2dLock&) = delete;
+    Buffer2dLock& operator=(const Buffer2dLock&) = delete;
+    bool locked() const { return locked_; }
+    const std::uint8_t* top() const { return top_; }
+    std::ptrdiff_t pitch() const { return pitch_; }
+
+private:
+    IMF2DBuffer& buffer_;
+    BYTE* top_ = nullptr;
+    LONG pitch_ = 0;
+    bool locked_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path) {
+    const std::wstring path = wide(utf8Path);
+    if (path.empty()) return nullptr;
+    ComPtr<IMFAttributes> attributes;
+    if (FAILED(MFCreateAttributes(attributes.put(), 1))) return nullptr;
+    attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
+    ComPtr<IMFSourceReader> reader;
+    if (FAILED(MFCreateSourceReaderFromURL(path.c_str(), attributes.get(), reader.put()))) return nullptr;
+
+    std::unique_ptr<MediaReader> opened(new MediaReader(std::move(reader)));
+    opened->reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
+    opened->hasPictures_ = opened->choosePictureFormat();
+    opened->hasSound_ = opened->chooseSoundFormat();
+    if (!opened->hasPictures_ && !opened->hasSound_) return nullptr;
+    return opened;
+}
+
+MediaReader::~MediaReader() = default;
+
+bool MediaReader::choosePictureFormat() {
+    ComPtr<IMFMediaType> native;
+    if (FAILED(reader_->GetNativeMediaType(pictureStream, 0, native.put()))) return false;
+    GUID nativeSubtype{};
+    native->GetGUID(MF_MT_SUBTYPE, &nativeSubtype);
+    nativeJpeg_ = nativeSubtype == MFVideoFormat_MJPG;
+    nativeUncompressed_ = isUncompressedYuv(nativeSubtype);
+
+    for (const LayoutChoice& choice : layoutChoices) {
+        ComPtr<IMFMediaType> wanted;
+        if (FAILED(MFCreateMediaType(wanted.put()))) return false;
+        wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
+        wanted->SetGUID(MF_MT_SUBTYPE, *choice.subtype);
+        if (SUCCEEDED(reader_->SetCurrentMediaType(pictureStream, nullptr, wanted.get()))) {
+            format_.layout = choice.layout;
+            return SUCCEEDED(reader_->SetStreamSelection(pictureStream, TRUE)) && readPictureFormat();
+        }
+    }
+    return false;
+}
+
+bool MediaReader::readPictureFormat() {
+    ComPtr<IMFMediaType> type;
+    if (FAILED(reader_->GetCurrentMediaType(pictureStream, type.put()))) return false;
+    // No decoder makes larger pictures than the limit; a damaged header must not have gigabytes allocated.
+    UINT32 width = 0, height = 0;
+    if (FAILED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height)) || width == 0 || height == 0 ||
+        width > 16384 || height > 16384)
+        return false;
+    format_.codedWidth = static_cast<int>(width);
+    format_.codedHeight = static_cast<int>(height);
+
+    // The aperture names the part of the coded picture that is picture; a decoder that pads its rows and columns
+    // to whole blocks says so there.
+    rt::PixelRect visible{0, 0, format_.codedWidth, format_.codedHeight};
+    rt::PixelRect aperture;
+    if (readArea(*type.get(), MF_MT_MINIMUM_DISPLAY_APERTURE, aperture) ||
+        readArea(*type.get(), MF_MT_GEOMETRIC_APERTURE, aperture)) {
+        if (!aperture.empty() && aperture.x >= 0 && aperture.y >= 0 && aperture.x + aperture.width <= visible.width &&
+            aperture.y + aperture.height <= visible.height)
+            visible = aperture;
+    }
+    format_.visible = visible;
+
+    UINT32 stride = 0;
+    statedPitch_ = SUCCEEDED(type->GetUINT32(MF_MT_DEFAULT_STRIDE, &stride)) ? static_cast<INT32>(stride) : 0;
+
+    // The range as the type states it. Unstated, JPEG pictures are full range: a Motion JPEG stream decoded by the
+    // reader's own decoder, or by a source that decodes by itself and hands out YUV (Wine's, whose only decoder for
+    // the pictures of an AVI here is its JPEG one). Other video is limited range.
+    UINT32 range = 0;
+    if (SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_NOMINAL_RANGE, &range)) &&
+        (range == nominalRangeFull || range == nominalRangeLimited))
+        format_.fullRange = range == nominalRangeFull;
+    else
+        format_.fullRange = nativeJpeg_ || nativeUncompressed_;
+    UINT32 matrix = 0;
+    format_.matrix = SUCCEEDED(type->GetUINT32(MF_MT_YUV_MATRIX, &matrix)) && matrix == transferMatrixBt709
+                         ? YuvMatrix::bt709
+                         : YuvMatrix::bt601;
+
+    UINT32 num = 0, den = 0;
+    if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 && den > 0 &&
+        num <= 1000 && den <= 1000) {
+        aspectNum_ = static_cast<int>(num);
+        aspectDen_ = static_cast<int>(den);
+    }
+    return true;
+}
+
+bool MediaReader::chooseSoundFormat() {
+    ComPtr<IMFMediaType> wanted;
+    if (FAILED(MFCreateMediaType(wanted.put()))) return false;
+    wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
+    wanted->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_PCM);
+    wanted->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16);
+    if (FAILED(reader_->SetCurrentMediaType(soundStream, nullptr, wanted.get()))) return false;
+    ComPtr<IMFMediaType> type;
+    if (FAILED(reader_->GetCurrentMediaType(soundStream, type.put()))) return false;
+    UINT32 rate = 0, channels = 0, bits = 0;
+    type->GetUINT32(MF_MT_AUDIO_SAMPLES_PER_SECOND, &rate);
+    type->GetUINT32(MF_MT_AUDIO_NUM_CHANNELS, &channels);
+    type->GetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, &bits);
+    if (rate == 0 || rate > 384000 || channels == 0 || channels > 32 || bits != 16) return false;
+    soundRate_ = static_cast<int>(rate);
+    soundChannels_ = static_cast<int>(channels);
+    return SUCCEEDED(reader_->SetStreamSelection(soundStream, TRUE));
+}
+
+void MediaReader::dropSound() {
+    if (!hasSound_) return;
+    reader_->SetStreamSelection(soundStream, FALSE);
+    hasSound_ = false;
+}
+
+MediaReader::Next MediaReader::nextPicture(rt::Image& picture, double& time, double& duration) {
+    if (!hasPictures_) return Next::finished;
+    DWORD flags = 0;
+    LONGLONG stamp = 0;
+    ComPtr<IMFSample> sample;
+    if (FAILED(reader_->ReadSample(pictureStream, 0, nullptr, &flags, &stamp, sample.put())) ||
+        (flags & MF_SOURCE_READERF_ERROR))
+        return Next::finished;
+    if ((flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) && !readPictureFormat()) return Next::finished;
+    if (!sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
+
+    LONGLONG length = 0;
+    time = seconds(stamp);
+    duration = SUCCEEDED(sample->GetSampleDuration(&length)) && length > 0 ? seconds(length) : 0;
+
+    ComPtr<IMFMediaBuffer> buffer;
+    if (FAILED(sample->ConvertToContiguousBuffer(buffer.put()))) return Next::later;
+    // A two-dimensional buffer knows its own pitch, sign included; a plain one is laid out as the type says or,
+    // where it says nothing, as its length allows.
+    if (ComPtr<IMF2DBuffer> twoD = buffer.as<IMF2DBuffer>()) {
+        Buffer2dLock lock(*twoD.get());
+        if (!lock.locked() || std::abs(lock.pitch()) < minimumPitch(format_.layout, format_.codedWidth))
+            return Next::later;
+        convertPicture(lock.top(), lock.pitch(), format_, picture);
+        return Next::frame;
+    }
+    BufferLock lock(*buffer.get());
+    if (!lock.locked()) return Next::later;
+    std::ptrdiff_t pitch = statedPitch_;
+    if (pitch == 0) pitch = inferredPitch(format_.layout, format_.codedWidth, format_.codedHeight, lock.length());
+    if (std::abs(pitch) < minimumPitch(format_.layout, format_.codedWidth) ||
+        lock.length() < bytesNeeded(format_.layout, pitch, format_.codedHeight))
+        return Next::later;
+    const std::uint8_t* top = lock.data();
+    if (pitch < 0) top += static_cast<std::ptrdiff_t>(format_.codedHeight - 1) * -pitch;
+    convertPicture(top, pitch, format_, picture);
+    return Next::frame;
+}
+
+MediaReader::Next MediaReader::nextSound(std::vector<std::int16_t>& samples, double& time) {
+    if (!hasSound_) return Next::finished;
+    DWORD flags = 0;
+    LONGLONG stamp = 0;
+    ComPtr<IMFSample> sample;
+    if (FAILED(reader_->ReadSample(soundStream, 0, nullptr, &flags, &stamp, sample.put())) ||
+        (flags & MF_SOURCE_READERF_ERROR))
+        return Next::finished;
+    if (!sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
+    time = seconds(stamp);
+
+    ComPtr<IMFMediaBuffer> buffer;
+    if (FAILED(sample->ConvertToContiguousBuffer(buffer.put()))) return Next::later;
+    BufferLock lock(*buffer.get());
+    if (!lock.locked()) return Next::later;
+    const std::size_t frameBytes = static_cast<std::size_t>(soundChannels_) * sizeof(std::int16_t);
+    const std::size_t frames = lock.length() / frameBytes;
+    const int kept = soundChannels();
+    const std::size_t start = samples.size();
+    samples.resize(start + frames * static_cast<std::size_t>(kept));
+    // More than two channels: the first two are the front left and right, which carry what a pair of speakers can.
+    for (std::size_t frame = 0; frame < frames; ++frame)
+        std::memcpy(samples.data() + start + frame * kept, lock.data() + frame * frameBytes,
+                    static_cast<std::size_t>(kept) * sizeof(std::int16_t));
+    return Next::frame;
+}
+
+bool MediaReader::rewind() {
+    PROPVARIANT position;
+    PropVariantInit(&position);
+    position.vt = VT_I8;
+    position.hVal.QuadPart = 0;
+    const HRESULT result = reader_->SetCurrentPosition(GUID_NULL, position);
+    PropVariantClear(&position);
+    return SUCCEEDED(result);
+}
+
+}  // namespace rt::mediafoundation

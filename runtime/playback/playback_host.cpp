@@ -1,0 +1,119 @@
+#include "runtime/playback/playback_host.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace rt::playback {
+namespace {
+
+// How often the watchdog asks whether the playback still moves; well below the stall limits.
+constexpr std::chrono::milliseconds watchdogPoll{100};
+// How long the owner waits for the worker to finish. A worker that takes longer is stuck in a read the system will
+// not give up (a stalled pipe, a dead network share) and is left to finish on its own.
+constexpr std::chrono::milliseconds workerJoinLimit{500};
+
+std::atomic<int>& leftBehindCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+}  // namespace
+
+struct PlaybackHost::Shared {
+    Shared(rt::Clock& clock, PlaybackListener& listener, Body body)
+        : clock(clock), link(listener), body(std::move(body)) {}
+
+    // Every command may find the worker asleep on the clock (waiting for a picture's time) or on the inbox (paused
+    // or stopped); both are woken.
+    void post(Command command) {
+        inbox.post(command);
+        clock.interrupt();
+    }
+
+    void runWorker() noexcept {
+        body(WorkerPorts{clock, link, stall, inbox});
+        {
+            std::lock_guard lock(mutex);
+            workerDone = true;
+        }
+        changed.notify_all();
+    }
+
+    void wakeWatchdog() {
+        // Taking the lock orders the change before the watchdog's next look at it.
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    }
+
+    void watchForStalls() noexcept {
+        std::unique_lock lock(mutex);
+        const auto over = [this] { return closing || workerDone; };
+        while (!over()) {
+            // Paused, stopped or ended, the playback cannot stall: the watchdog sleeps until the state changes.
+            if (stall.watching()) {
+                changed.wait_for(lock, watchdogPoll, over);
+            } else {
+                changed.wait(lock, [&] { return over() || stall.watching(); });
+            }
+            if (over()) return;
+            if (!stall.watching()) continue;
+            lock.unlock();
+            if (stall.stalled(clock.now())) {
+                link.stopAndCut();
+                inbox.quit();
+                clock.interrupt();
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+    // Declared before the members that use them: the watch wakes the watchdog through them.
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    rt::Clock& clock;
+    CommandInbox inbox;
+    ListenerLink link;
+    StallWatch stall{[this] { wakeWatchdog(); }};
+    Body body;
+
+    bool workerDone = false;
+    bool closing = false;
+};
+
+PlaybackHost::PlaybackHost(rt::Clock& clock, PlaybackListener& listener, Body body)
+    : shared_(std::make_shared<Shared>(clock, listener, std::move(body))) {
+    worker_ = std::thread([shared = shared_] { shared->runWorker(); });
+    watchdog_ = std::thread([shared = shared_] { shared->watchForStalls(); });
+}
+
+PlaybackHost::~PlaybackHost() {
+    Shared& shared = *shared_;
+    shared.inbox.quit();
+    shared.clock.interrupt();
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.closing = true;
+    }
+    shared.changed.notify_all();
+    watchdog_.join();
+    shared.link.cut();
+
+    std::unique_lock lock(shared.mutex);
+    if (shared.changed.wait_for(lock, workerJoinLimit, [&] { return shared.workerDone; })) {
+        lock.unlock();
+        worker_.join();
+    } else {
+        lock.unlock();
+        worker_.detach();
+        ++leftBehindCount();
+    }
+}
+
+void PlaybackHost::post(Command command) { shared_->post(command); }
+
+int PlaybackHost::workersLeftBehind() { return leftBehindCount().load(); }
+
+}  // namespace rt::playback

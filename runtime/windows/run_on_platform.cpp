@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "runtime/mediafoundation/media_foundation.h"
+#include "runtime/mediafoundation/playback_factory.h"
+#include "runtime/platform.h"
+#include "runtime/win32/wide_text.h"
+#include "runtime/win32/win32_backend.h"
+#include "runtime/win32/win32_system.h"
+
+namespace rt {
+
+int runOnPlatform(const std::function<int(Application&)>& run) {
+    // A missing file or a disc that cannot be read is reported by the program itself, never by
+    // a system dialog asking the reader to insert a disc.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    try {
+        // COM for this thread (as the shell and the imaging component need it) and Media
+        // Foundation, for as long as the windows live.
+        mediafoundation::MediaFoundation mediaFoundation;
+        win32::Win32System system;
+        win32::Win32Backend backend(system);
+        int status = 0;
+        {
+            Application app(backend);
+            app.setPlaybackFactory(mediafoundation::playbackFactory(backend));
+            status = run(app);
+        }
+        // A player's worker still stuck in a read would use the backend's clock and sound after the
+        // backend is gone; the windows are closed, so the process ends here and the system takes
+        // back the rest.
+        if (mediafoundation::workersLeftBehind()) ExitProcess(static_cast<UINT>(status));
+        return status;
+    } catch (const std::exception& e) {
+        // Only reached when no window can be made: the system's message box still can be.
+        MessageBoxW(nullptr, win32::widen(e.what()).c_str(), L"discmenu", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}
+
+}  // namespace rt
