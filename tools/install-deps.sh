@@ -20,7 +20,7 @@ fi
 # The Windows program: cross-built with mingw-w64 (the posix thread model, for std::thread), and run
 # under Wine, whose Media Foundation decodes the intro through GStreamer's plugins.
 if [ "${1:-run}" = test ] || [ "${1:-run}" = windows ]; then
-  want+=(mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  want+=(mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest python3
          wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 fi
 missing=()
