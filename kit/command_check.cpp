@@ -131,8 +131,9 @@ void checkCommandIni(const DiscFolder& disc, Report& report) {
         report.add(Severity::error, commandIniName, std::string("the menu cannot read it: ") + error.what());
         return;
     }
+    const std::string foundAs = disc.onDisc(path) == commandIniName ? "" : "found as " + disc.onDisc(path) + ", ";
     report.add(Severity::ok, commandIniName,
-               disc.onDisc(path) + " is " + encodingOf(path) + "; the item read is \"" + item + "\"");
+               foundAs + "saved as " + encodingOf(path) + "; the item read is \"" + item + "\"");
     checkOnLinux(disc, item, report);
     checkOnWindows(disc, item, report);
 }

@@ -41,11 +41,14 @@ void checkStream(const DiscFolder& disc, const StreamFacts& stream, Report& repo
         report.add(disc.onWindows.atMost(Severity::warning), kind,
                    describe(stream) + "; Windows 7 and later do not decode it without added software");
     }
-    if (stream.kind == StreamFacts::Kind::video && (stream.width > videoAreaWidth || stream.height > videoAreaHeight)) {
+    if (stream.kind != StreamFacts::Kind::video) return;
+    const std::string area = std::to_string(videoAreaWidth) + "x" + std::to_string(videoAreaHeight) + " video area";
+    if (stream.width > videoAreaWidth || stream.height > videoAreaHeight) {
         report.add(Severity::note, kind,
-                   std::to_string(stream.width) + "x" + std::to_string(stream.height) + " is larger than the " +
-                       std::to_string(videoAreaWidth) + "x" + std::to_string(videoAreaHeight) +
-                       " video area and is scaled down to fit; make it at most that size to show it sharp");
+                   std::to_string(stream.width) + "x" + std::to_string(stream.height) + " is larger than the " + area +
+                       " and is scaled down to fit; make it at most that size to show it sharp");
+    } else {
+        report.add(Severity::ok, kind, "fits the " + area + ", shown at its own size");
     }
 }
 

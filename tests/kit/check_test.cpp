@@ -24,10 +24,11 @@ std::string utf16LittleEndian(std::u16string_view text) {
 const std::string viewerLineUtf16 = utf16LittleEndian(u"内容\\查看器 --page 3\r\n");
 const std::string viewerLineGb18030 = "\xC4\xDA\xC8\xDD\\\xB2\xE9\xBF\xB4\xC6\xF7 --page 3\r\n";
 
-// An intro in a codec and a container Windows 7 does not read: VP9 in WebM, made by ffmpeg.
+// An intro in a codec and a container Windows 7 does not read, VP9 in WebM, made by ffmpeg;
+// wider than the video area, too.
 void putVp9Intro(const DiscFolder& disc) {
     const std::string clip = (disc.root() / "vp9.webm").string();
-    const KitRun made = run({KIT_FFMPEG, "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1",
+    const KitRun made = run({KIT_FFMPEG, "-v", "error", "-f", "lavfi", "-i", "testsrc=size=1000x600:rate=10", "-t", "1",
                              "-c:v", "libvpx-vp9", "-f", "webm", clip});
     ASSERT_EQ(made.status, 0) << made.output;
     disc.copyIn(clip, "velk.avi");
@@ -53,7 +54,8 @@ const CheckCase checkCases[] = {
      0,
      {{"ok", "intro: velk.avi, avi, 4.0 s"},
       {"ok", "intro picture: mpeg4"},
-      {"ok", "command.ini: command.ini is ASCII; the item read is \"explorer\""},
+      {"ok", "intro picture: fits the 793x582 video area, shown at its own size"},
+      {"ok", "command.ini: saved as ASCII; the item read is \"explorer\""},
       {"ok", "command.ini on Linux: opens the disc folder in the file manager"},
       {"ok", "command.ini on Windows: opens the disc folder in explorer.exe"},
       {"ok", "catalogue on Linux: velkbook/book.exe may be run"},
@@ -72,6 +74,7 @@ const CheckCase checkCases[] = {
      },
      0,
      {{"warning", "intro picture: vp9"},
+      {"note", "intro picture: 1000x600 is larger than the 793x582 video area and is scaled down to fit"},
       {"warning", "intro on Windows: Windows 7 and later do not read matroska,webm"},
       {"ok", "Windows program: discmenu.exe"},
       {"ok", "catalogue on Windows: velkbook\\book.exe is a Windows program"},
@@ -92,6 +95,7 @@ const CheckCase checkCases[] = {
      },
      0,
      {{"ok", "intro: VELK.AVI"},
+      {"ok", "command.ini: found as COMMAND.INI, saved as ASCII"},
       {"ok", "catalogue on Linux: VELKBOOK/BOOK.EXE may be run"},
       {"ok", "command.ini on Linux: starts content/viewer with arguments \"--page\" \"3\""}}},
     {"CommandIniNamesAMissingProgram",
@@ -116,7 +120,8 @@ const CheckCase checkCases[] = {
          disc.linuxProgram("内容/查看器");
      },
      0,
-     {{"ok", "command.ini is UTF-16 little-endian with a byte order mark; the item read is \"内容\\查看器 --page 3\""},
+     {{"ok",
+       "command.ini: saved as UTF-16 little-endian with a byte order mark; the item read is \"内容\\查看器 --page 3\""},
       {"ok", "command.ini on Linux: starts 内容/查看器 with arguments \"--page\" \"3\""}}},
     {"Gb18030CommandIni",
      [](const DiscFolder& disc) {
@@ -124,7 +129,7 @@ const CheckCase checkCases[] = {
          disc.linuxProgram("内容/查看器");
      },
      0,
-     {{"ok", "command.ini is GB18030, the readers' legacy code page"},
+     {{"ok", "command.ini: saved as GB18030, the readers' legacy code page"},
       {"ok", "command.ini on Linux: starts 内容/查看器 with arguments \"--page\" \"3\""}}},
     {"NamesDifferingOnlyInCase",
      [](const DiscFolder& disc) {
