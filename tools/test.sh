@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests (also under AddressSanitizer and UBSan), end-to-end tests
-# of the real program in Xvfb, a bounded fuzz run, and the benchmarks, which report and never fail
+# of the real program in Xvfb (also from the sample disc's image), the publisher's kit on disc
+# folders and images, a bounded fuzz run, and the benchmarks, which report and never fail
 # on a figure. Exits non-zero on any failure.
 #   tools/test.sh
 set -uo pipefail
@@ -52,6 +53,11 @@ step "Wine prefix" . tools/wine.sh build-win64/wine-prefix
 run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
 step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
 step "end-to-end tests" run_layer --test-dir build -L e2e
+step "publisher's kit tests" run_layer --test-dir build -L kit -j "$jobs"
+# The sample disc as a publisher would ship it: checked, then made into an image. The end-to-end
+# layer runs the program from such an image.
+step "sample disc check" build/kit/discmenu-kit check build/disc
+step "sample disc image" build/kit/discmenu-kit image build/disc -o build/sample-disc.iso --label QUORIN --force
 # run_layer is a function, which env cannot run: the settings are given to it as assignments, which
 # bash exports to the commands it runs.
 run_sanitized_layer() { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_layer "$@"; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/posix/disc_names.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
 
@@ -58,6 +59,13 @@ bool SystemProgramLookup::isFile(const std::string& path) const {
     if (path.empty() || path.find('\0') != std::string::npos) return false;
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> SystemProgramLookup::existingFile(const std::string& path,
+                                                             std::string_view knownFolder) const {
+    std::string found = findIgnoringCase(path, knownFolder);
+    if (!isFile(found)) return std::nullopt;
+    return found;
 }
 
 std::optional<std::string> SystemProgramLookup::searchPath(const std::string& name) const {
@@ -140,9 +148,8 @@ ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle
         const std::string native = nativePath(line, knownFolder);
         for (std::size_t end = std::min(line.size(), longestPath); end >= shortest; --end) {
             if (end != line.size() && !isBlank(line[end])) continue;
-            std::string program = native.substr(0, end);
-            if (lookup.isFile(program)) {
-                return ResolvedCommand{std::move(program), splitArguments(line.substr(end)), windowStyle};
+            if (std::optional<std::string> program = lookup.existingFile(native.substr(0, end), knownFolder)) {
+                return ResolvedCommand{std::move(*program), splitArguments(line.substr(end)), windowStyle};
             }
         }
         throw RuntimeError(error::fileNotFound, "File not found: " + native);

@@ -22,6 +22,12 @@ public:
     virtual ~ProgramLookup() = default;
     // Whether `path` names an existing regular file, after following symbolic links.
     virtual bool isFile(const std::string& path) const = 0;
+    // The path of the regular file `path` names, or nothing. On a disc names are found regardless
+    // of letter case below `knownFolder` (see findIgnoringCase); by default only exactly.
+    virtual std::optional<std::string> existingFile(const std::string& path, std::string_view knownFolder) const {
+        (void)knownFolder;
+        return isFile(path) ? std::optional<std::string>(path) : std::nullopt;
+    }
     // The full path of the executable regular file called `name` in the system's program search
     // folders, or nothing. Never looks in the current folder.
     virtual std::optional<std::string> searchPath(const std::string& name) const = 0;
@@ -36,6 +42,7 @@ public:
     explicit SystemProgramLookup(std::string searchFolders) : fixedFolders_(std::move(searchFolders)) {}
 
     bool isFile(const std::string& path) const override;
+    std::optional<std::string> existingFile(const std::string& path, std::string_view knownFolder) const override;
     std::optional<std::string> searchPath(const std::string& name) const override;
 
 private:
@@ -51,10 +58,10 @@ std::vector<std::string> splitArguments(std::string_view text);
 // program to start and its arguments.
 //
 // The program is the longest leading part of the line, ending at a blank or at the line's end,
-// that names an existing file once "\" is mapped to "/". Only parts holding a folder separator
-// are looked up that way; a bare first word such as "notepad" is searched for in the program
-// search folders only, never in the current folder. The rest of the line becomes the arguments,
-// as written (see splitArguments).
+// that names an existing file once "\" is mapped to "/", found below `knownFolder` regardless of
+// letter case as a disc's readers find it (the program is then the name as it exists). Only parts holding a folder
+// separator are looked up that way; a bare first word such as "notepad" is searched for in the program search folders
+// only, never in the current folder. The rest of the line becomes the arguments, as written (see splitArguments).
 //
 // The forms open folders with "explorer.exe <folder>". The file manager reads its command line
 // whole, so it gets the rest of the line, blanks included and "\" mapped to "/", as its one

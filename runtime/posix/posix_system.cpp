@@ -1,5 +1,6 @@
 #include "runtime/posix/posix_system.h"
 
+#include "runtime/posix/disc_names.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/posix/process_launcher.h"
 #include "runtime/posix/text_input_file.h"
@@ -12,7 +13,7 @@ long PosixSystem::startProcess(const ProcessRequest& request) { return startComm
 void PosixSystem::openAddress(const std::string& address, int) { openAddressDetached(address); }
 
 std::string PosixSystem::nativePath(const std::string& formPath, const std::string& programFolder) {
-    return posix::nativePath(formPath, programFolder);
+    return findIgnoringCase(posix::nativePath(formPath, programFolder), programFolder);
 }
 
 std::unique_ptr<TextFile> PosixSystem::openTextFile(const std::string& formPath, const std::string& programFolder) {

@@ -5,8 +5,9 @@
 namespace rt::posix {
 
 // The system services on a POSIX system: command lines resolved without a shell and started
-// detached, addresses handed to xdg-open, "\" after the program folder read as "/", and text files
-// opened as regular files only.
+// detached, addresses handed to xdg-open, "\" after the program folder read as "/", names below
+// the program folder found regardless of letter case as on a disc (see findIgnoringCase), and text
+// files opened as regular files only.
 class PosixSystem final : public SystemServices {
 public:
     long startProcess(const ProcessRequest& request) override;

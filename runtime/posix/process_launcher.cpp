@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/posix/unique_fd.h"
 #include "runtime/runtime_error.h"
 
 extern char** environ;
@@ -23,24 +24,6 @@ extern char** environ;
 namespace rt::posix {
 
 namespace {
-
-// One descriptor, closed when it goes out of scope.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // The messages the two children send back through the pipe. Each is written with one write() of
 // a few bytes, which a pipe delivers whole.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/item_text.h"
+#include "runtime/posix/disc_names.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
@@ -71,7 +72,7 @@ std::string TextInputFile::readItem() {
 }
 
 std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) {
-    return std::make_unique<TextInputFile>(nativePath(formPath, programFolder));
+    return std::make_unique<TextInputFile>(findIgnoringCase(nativePath(formPath, programFolder), programFolder));
 }
 
 }  // namespace rt::posix

@@ -58,7 +58,8 @@ private:
     ItemReader reader_{decoder_};
 };
 
-// Opens the text file the forms name `formPath`, with "\" after `programFolder` read as "/".
+// Opens the text file the forms name `formPath`, with "\" after `programFolder` read as "/" and
+// the names below it found regardless of letter case (see findIgnoringCase).
 std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder);
 
 }  // namespace rt::posix

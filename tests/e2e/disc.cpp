@@ -127,7 +127,7 @@ std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     std::erase_if(env, [&](const std::string& entry) {
         return std::ranges::find(options.unset, entry.substr(0, entry.find('='))) != options.unset.end();
     });
-    return std::make_unique<Process>(LaunchOptions{.argv = {(folder_ / "discmenu").string()},
+    return std::make_unique<Process>(LaunchOptions{.argv = {(folder_ / options.program).string()},
                                                    .env = env,
                                                    .workingFolder = root_.string(),
                                                    .outputPath = output_.string(),

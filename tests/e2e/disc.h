@@ -58,6 +58,7 @@ public:
         std::map<std::string, std::string> env{};  // set for the program
         std::vector<std::string> unset{};          // taken out of its environment
         std::vector<int> closedStreams{};          // standard descriptors it starts with closed
+        std::string program{"discmenu"};           // the file on the disc started, such as "autorun"
     };
     std::unique_ptr<Process> start(const StartOptions& options) const;
     std::string programOutput() const;

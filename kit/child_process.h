@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// Runs the program `argv[0]` (a full path) with that argument vector, never through a shell, with
+// no input, and hands each line it writes to its standard output or error to `onLine` as it comes;
+// a carriage return ends a line too, as progress lines use it. Returns the exit status, 128 plus
+// the signal's number when a signal ended it. Raises std::runtime_error when it cannot be started.
+int runProgram(const std::vector<std::string>& argv, const std::function<void(std::string_view line)>& onLine);
+
+}  // namespace kit

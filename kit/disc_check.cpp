@@ -1,0 +1,19 @@
+#include "kit/disc_check.h"
+
+#include "kit/art_check.h"
+#include "kit/command_check.h"
+#include "kit/intro_check.h"
+
+namespace kit {
+
+Report checkDisc(const DiscFolder& disc, const CheckOptions& options) {
+    Report report;
+    checkPrograms(disc, report);
+    checkIntro(disc, report);
+    checkCommandIni(disc, report);
+    checkNamesAndSize(disc, options.limits, report);
+    if (options.artFolder) checkArt(*options.artFolder, report);
+    return report;
+}
+
+}  // namespace kit

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kit/disc_folder.h"
+#include "kit/findings.h"
+#include "kit/name_check.h"
+
+namespace kit {
+
+struct CheckOptions {
+    std::optional<std::string> artFolder;  // the publisher's own menu pictures, when given
+    DiscLimits limits;
+};
+
+// Reads the disc folder as both programs would, and says what each kind of reader would meet.
+Report checkDisc(const DiscFolder& disc, const CheckOptions& options);
+
+}  // namespace kit

@@ -1,0 +1,127 @@
+#include "kit/disc_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "runtime/posix/disc_names.h"
+
+namespace kit {
+
+namespace {
+
+struct StatResult {
+    bool found = false;
+    struct stat info {};
+};
+
+StatResult statOf(const std::string& path) {
+    StatResult result;
+    result.found = ::stat(path.c_str(), &result.info) == 0;
+    return result;
+}
+
+// The first `count` bytes of the file, fewer when it is shorter; empty when it cannot be read.
+std::string firstBytes(const std::string& path, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {};
+    std::string bytes(count, '\0');
+    const ssize_t got = ::read(fd, bytes.data(), count);
+    ::close(fd);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+}
+
+struct FreeDeleter {
+    void operator()(char* text) const { std::free(text); }
+};
+
+}  // namespace
+
+std::optional<DiscFolder> DiscFolder::open(const std::string& path, std::string& why) {
+    const StatResult folder = statOf(path);
+    if (!folder.found) {
+        why = "no folder " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISDIR(folder.info.st_mode)) {
+        why = path + " is not a folder";
+        return std::nullopt;
+    }
+    const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
+    if (!real) {
+        why = "cannot read the folder " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    DiscFolder disc{real.get(), {"Linux", false}, {"Windows", false}};
+    disc.onLinux.served = isLinuxProgram(disc.path + "/" + linuxProgramName);
+    disc.onWindows.served = isWindowsProgram(disc.path + "/" + windowsProgramName);
+    return disc;
+}
+
+std::string DiscFolder::find(const std::string& relative) const {
+    return rt::posix::findIgnoringCase(path + "/" + relative, path);
+}
+
+std::string DiscFolder::onDisc(const std::string& inside) const {
+    if (inside.size() > path.size() && inside.starts_with(path) && inside[path.size()] == '/') {
+        return inside.substr(path.size() + 1);
+    }
+    return inside;
+}
+
+bool isRegularFile(const std::string& path) {
+    const StatResult file = statOf(path);
+    return file.found && S_ISREG(file.info.st_mode);
+}
+
+bool isExecutableHere(const std::string& path) {
+    const StatResult file = statOf(path);
+    return file.found && S_ISREG(file.info.st_mode) && (file.info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool isLinuxProgram(const std::string& path) {
+    if (!isExecutableHere(path)) return false;
+    const std::string magic = firstBytes(path, 4);
+    return magic ==
+               "\x7f"
+               "ELF" ||
+           magic.starts_with("#!");
+}
+
+bool isWindowsProgram(const std::string& path) { return isRegularFile(path) && firstBytes(path, 2) == "MZ"; }
+
+bool canRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    char byte;
+    const bool readable = ::read(fd, &byte, 1) >= 0;
+    ::close(fd);
+    return readable;
+}
+
+std::string readableSize(std::uint64_t bytes) {
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (value >= 1000 && unit + 1 < std::size(units)) {
+        value /= 1000;
+        ++unit;
+    }
+    char text[32];
+    if (unit == 0) {
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    } else {
+        std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : "%.1f %s", value, units[unit]);
+    }
+    return text;
+}
+
+}  // namespace kit

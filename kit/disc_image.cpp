@@ -1,0 +1,209 @@
+#include "kit/disc_image.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+#include "kit/child_process.h"
+#include "runtime/posix/command_line.h"
+
+namespace kit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t longestLabel = 32;
+
+// A folder of our own for the files the image adds, removed with everything in it.
+class StagingFolder {
+public:
+    StagingFolder() {
+        std::string pattern = (fs::temp_directory_path() / "discmenu-kit-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+        }
+        path_ = pattern;
+    }
+    ~StagingFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    std::string write(const std::string& name, const std::string& text, fs::perms mode) const {
+        const fs::path file = path_ / name;
+        std::ofstream stream(file, std::ios::binary);
+        stream << text;
+        stream.close();
+        if (!stream) throw std::runtime_error("cannot write " + file.string());
+        fs::permissions(file, mode);
+        return file.string();
+    }
+
+private:
+    fs::path path_;
+};
+
+// Windows' AutoPlay reads this; lines end in CR LF as its INF files do.
+std::string autorunInf(const std::string& label) {
+    return "[autorun]\r\nopen=discmenu.exe\r\nicon=discmenu.exe,0\r\nlabel=" + label + "\r\n";
+}
+
+// A desktop that finds an executable `autorun` at a disc's root asks the reader whether to run it.
+// It may start it from anywhere, so the script goes to its own folder first.
+constexpr const char* autorunScript =
+    "#!/bin/sh\n"
+    "# Starts the disc's menu from the disc's own folder.\n"
+    "cd \"$(dirname \"$0\")\" && exec ./discmenu\n";
+
+bool validLabel(const std::string& label) {
+    if (label.empty() || label.size() > longestLabel) return false;
+    for (char c : label) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ignored;
+    return fs::absolute(path, ignored).lexically_normal().string();
+}
+
+// Whether `path` lies inside `folder`, both without symbolic links in their folders.
+bool inside(const std::string& path, const std::string& folder) {
+    std::error_code ignored;
+    const fs::path parent = fs::weakly_canonical(fs::path(path).parent_path(), ignored);
+    const std::string text = parent.string();
+    return text == folder || text.starts_with(folder + "/");
+}
+
+// "xorriso : UPDATE : Writing:  1961s   44.1%   fifo ..." gives 44.
+std::optional<int> writtenPercent(std::string_view line) {
+    static const std::regex percent(R"(Writing:.*?\s([0-9]+)(\.[0-9]+)?%)");
+    std::match_results<std::string_view::const_iterator> match;
+    if (!std::regex_search(line.begin(), line.end(), match, percent)) return std::nullopt;
+    return std::stoi(match[1].str());
+}
+
+}  // namespace
+
+std::string labelFromFolder(const std::string& folderName) {
+    std::string label;
+    for (char c : folderName) {
+        if (label.size() == longestLabel) break;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        label += (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+    }
+    return label.empty() ? "DISC" : label;
+}
+
+int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err) {
+    std::string why;
+    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why);
+    if (!disc) {
+        err << "discmenu-kit: " << why << '\n';
+        return 2;
+    }
+    const std::string label = request.label.empty() ? labelFromFolder(fs::path(disc->path).filename()) : request.label;
+    if (!validLabel(label)) {
+        err << "discmenu-kit: the label \"" << label << "\" is not 1 to " << longestLabel
+            << " printable ASCII characters\n";
+        return 2;
+    }
+    const std::string output = absolute(request.output);
+    if (inside(output, disc->path)) {
+        err << "discmenu-kit: " << output << " is inside the disc folder; write the image elsewhere\n";
+        return 2;
+    }
+    struct stat existing {};
+    if (::lstat(output.c_str(), &existing) == 0) {
+        if (!request.force || !S_ISREG(existing.st_mode)) {
+            err << "discmenu-kit: " << output
+                << (S_ISREG(existing.st_mode) ? " exists; give --force to replace it\n"
+                                              : " exists and is not a file\n");
+            return 2;
+        }
+    }
+    const std::optional<std::string> xorriso = rt::posix::SystemProgramLookup().searchPath("xorriso");
+    if (!xorriso) {
+        err << "discmenu-kit: xorriso is not installed (on Debian: apt-get install xorriso)\n";
+        return 2;
+    }
+
+    const Report report = checkDisc(*disc, request.check);
+    if (!report.passes()) {
+        report.print(err);
+        err << "discmenu-kit: " << disc->path << " fails the check; no image made\n";
+        return 1;
+    }
+    if (S_ISREG(existing.st_mode) && ::unlink(output.c_str()) != 0) {
+        err << "discmenu-kit: cannot replace " << output << ": " << std::strerror(errno) << '\n';
+        return 2;
+    }
+
+    try {
+        const StagingFolder staging;
+        std::vector<std::string> argv{*xorriso,           "-no_rc",  "-abort_on",       "FAILURE", "-report_about",
+                                      "UPDATE",           "-outdev", "stdio:" + output, "-volid",  label,
+                                      "-joliet",          "on",      "-rockridge",      "on",      "-compliance",
+                                      "iso_9660_level=3", "-map",    disc->path,        "/"};
+        const auto add = [&](const char* name, const std::string& text, fs::perms mode) {
+            if (fs::exists(disc->find(name))) {
+                out << "keeping the disc folder's own " << name << '\n';
+                return;
+            }
+            argv.insert(argv.end(), {"-map", staging.write(name, text, mode), std::string("/") + name});
+        };
+        constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        constexpr fs::perms runnable =
+            readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec | fs::perms::owner_write;
+        if (disc->onWindows.served) add("autorun.inf", autorunInf(label), readable | fs::perms::owner_write);
+        if (disc->onLinux.served) add("autorun", autorunScript, runnable);
+
+        // One progress line: rewritten in place on a terminal, else a new line every tenth.
+        std::vector<std::string> messages;
+        const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+        int shown = -1;
+        const auto progress = [&](int percent) {
+            if (percent == shown || (!terminal && shown >= 0 && percent / 10 == shown / 10)) return;
+            shown = percent;
+            out << (terminal ? "\r" : "") << "writing " << output << ": " << percent << '%' << (terminal ? "" : "\n")
+                << std::flush;
+        };
+        progress(0);
+        const int status = runProgram(argv, [&](std::string_view line) {
+            if (const std::optional<int> percent = writtenPercent(line)) {
+                progress(*percent);
+            } else {
+                messages.emplace_back(line);
+            }
+        });
+        if (status == 0) progress(100);
+        if (terminal) out << '\n';
+        if (status != 0) {
+            for (const std::string& message : messages) err << message << '\n';
+            err << "discmenu-kit: xorriso failed with status " << status << "; no image made\n";
+            ::unlink(output.c_str());
+            return 2;
+        }
+    } catch (const std::exception& error) {
+        err << "discmenu-kit: " << error.what() << '\n';
+        ::unlink(output.c_str());
+        return 2;
+    }
+    std::error_code ignored;
+    const std::uintmax_t bytes = fs::file_size(output, ignored);
+    out << "wrote " << output << ": " << bytes << " bytes (" << readableSize(bytes) << "), label " << label << '\n';
+    return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,115 @@
+// discmenu-kit: the publisher's tool. Checks a disc folder as both menu programs would read it,
+// and builds the disc's image from a folder that passes.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/disc_check.h"
+#include "kit/disc_image.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: discmenu-kit check DISC-FOLDER [--art ART-FOLDER]\n"
+    "       discmenu-kit image DISC-FOLDER -o IMAGE.iso [--label NAME] [--force] [--art ART-FOLDER]\n"
+    "\n"
+    "check   reads the folder as the Linux and Windows programs would and prints one line per finding;\n"
+    "        the exit status is 1 when a reader would meet an error\n"
+    "image   builds an ISO 9660 image with Joliet and Rock Ridge through xorriso, after a passing check,\n"
+    "        with autorun.inf (when discmenu.exe is there) and an autorun script (when discmenu is there)\n"
+    "--art   the folder of menu pictures the program was built with (DISCMENU_ART_DIR), to check them\n";
+
+struct Arguments {
+    std::string command;
+    std::string folder;
+    std::optional<std::string> output;
+    std::optional<std::string> label;
+    std::optional<std::string> art;
+    bool force = false;
+};
+
+// Nothing, with the reason in `why`, when the arguments are not as the usage says.
+std::optional<Arguments> parse(const std::vector<std::string>& words, std::string& why) {
+    Arguments arguments;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const auto value = [&](std::optional<std::string>& into) {
+            if (i + 1 == words.size()) {
+                why = word + " needs a value";
+                return false;
+            }
+            into = words[++i];
+            return true;
+        };
+        if (word == "-o" || word == "--output") {
+            if (!value(arguments.output)) return std::nullopt;
+        } else if (word == "--label") {
+            if (!value(arguments.label)) return std::nullopt;
+        } else if (word == "--art") {
+            if (!value(arguments.art)) return std::nullopt;
+        } else if (word == "--force") {
+            arguments.force = true;
+        } else if (word.starts_with("-") && word.size() > 1) {
+            why = "unknown option " + word;
+            return std::nullopt;
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (positional.size() != 2) {
+        why = positional.empty() ? "no command given" : "give one command and one disc folder";
+        return std::nullopt;
+    }
+    arguments.command = positional[0];
+    arguments.folder = positional[1];
+    if (arguments.command == "check") {
+        if (arguments.output || arguments.label || arguments.force) {
+            why = "check takes no -o, --label or --force";
+            return std::nullopt;
+        }
+    } else if (arguments.command == "image") {
+        if (!arguments.output) {
+            why = "image needs -o IMAGE.iso";
+            return std::nullopt;
+        }
+    } else {
+        why = "unknown command " + arguments.command;
+        return std::nullopt;
+    }
+    return arguments;
+}
+
+int check(const Arguments& arguments) {
+    std::string why;
+    const std::optional<kit::DiscFolder> disc = kit::DiscFolder::open(arguments.folder, why);
+    if (!disc) {
+        std::cerr << "discmenu-kit: " << why << '\n';
+        return 2;
+    }
+    const kit::Report report = kit::checkDisc(*disc, kit::CheckOptions{arguments.art, {}});
+    std::cout << "checking " << disc->path << '\n';
+    report.print(std::cout);
+    return report.passes() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    std::string why;
+    const std::optional<Arguments> arguments = parse(words, why);
+    if (!arguments) {
+        std::cerr << "discmenu-kit: " << why << "\n\n" << usage;
+        return 2;
+    }
+    if (arguments->command == "check") return check(*arguments);
+    return kit::makeImage(kit::ImageRequest{arguments->folder, *arguments->output, arguments->label.value_or(""),
+                                            arguments->force, kit::CheckOptions{arguments->art, {}}},
+                          std::cout, std::cerr);
+}

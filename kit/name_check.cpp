@@ -1,0 +1,125 @@
+#include "kit/name_check.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "runtime/utf8.h"
+
+namespace kit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t jolietLongestName = 64;
+constexpr std::string_view forbiddenByWindows = "<>:\"\\|?*";
+
+// Characters a Windows name carries in UTF-16: those beyond the basic plane take two.
+std::size_t utf16Length(std::string_view name) {
+    std::size_t units = 0;
+    for (const rt::CodePoint& point : rt::decodeUtf8(name)) units += point.value > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+std::string lowerAscii(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+}
+
+// What is wrong with a single name for a Windows reader; empty when nothing.
+std::string nameProblem(const std::string& name) {
+    if (!rt::isValidUtf8(name)) return "is not UTF-8 text, which Joliet cannot carry";
+    if (utf16Length(name) > jolietLongestName) {
+        return "is " + std::to_string(utf16Length(name)) + " characters long; Joliet allows " +
+               std::to_string(jolietLongestName);
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) return "holds a control character, which Windows forbids";
+        if (forbiddenByWindows.find(c) != std::string_view::npos) {
+            return std::string("holds '") + c + "', which Windows forbids in names";
+        }
+    }
+    if (name.back() == ' ' || name.back() == '.') return "ends with a blank or a dot, which Windows drops";
+    return {};
+}
+
+struct Tally {
+    std::uint64_t bytes = 0;
+    std::size_t files = 0;
+    std::size_t folders = 0;
+    bool problems = false;
+};
+
+void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& report) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        report.add(Severity::error, disc.onDisc(folder.string()), "cannot be read: " + error.message());
+        tally.problems = true;
+        return;
+    }
+    std::map<std::string, std::string> byFoldedName;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string path = entry.path().string();
+        const std::string name = entry.path().filename().string();
+        const std::string shown = disc.onDisc(path);
+        if (std::string problem = nameProblem(name); !problem.empty()) {
+            report.add(Severity::error, shown, problem);
+            tally.problems = true;
+        }
+        const auto [twin, first] = byFoldedName.emplace(lowerAscii(name), name);
+        if (!first) {
+            report.add(Severity::error, shown,
+                       "differs from " + twin->second + " only in letter case: Windows readers see only one of them");
+            tally.problems = true;
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) {
+            report.add(Severity::warning, shown, "is a symbolic link, which Windows readers do not see");
+            tally.problems = true;
+        } else if (S_ISDIR(info.st_mode)) {
+            ++tally.folders;
+            walk(disc, entry.path(), tally, report);
+        } else if (!S_ISREG(info.st_mode)) {
+            report.add(Severity::error, shown, "is neither a file nor a folder, and no disc can hold it");
+            tally.problems = true;
+        } else {
+            ++tally.files;
+            tally.bytes += static_cast<std::uint64_t>(info.st_size);
+            if (!canRead(path)) {
+                report.add(Severity::error, shown, "cannot be read, so no image can hold it");
+                tally.problems = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void checkNamesAndSize(const DiscFolder& disc, const DiscLimits& limits, Report& report) {
+    Tally tally;
+    walk(disc, disc.path, tally, report);
+    if (!tally.problems) {
+        report.add(Severity::ok, "names",
+                   std::to_string(tally.files) + " files in " + std::to_string(tally.folders + 1) +
+                       " folders; every name fits Joliet and Windows, none differ only in case");
+    }
+    const std::string total = readableSize(tally.bytes);
+    if (tally.bytes > limits.dvdBytes) {
+        report.add(Severity::error, "size",
+                   total + " is more than a DVD holds (" + readableSize(limits.dvdBytes) + ")");
+    } else if (tally.bytes > limits.cdBytes) {
+        report.add(
+            Severity::note, "size",
+            total + " needs a DVD (" + readableSize(limits.dvdBytes) + "): a CD holds " + readableSize(limits.cdBytes));
+    } else {
+        report.add(Severity::ok, "size", total + " fits a CD (" + readableSize(limits.cdBytes) + ")");
+    }
+}
+
+}  // namespace kit

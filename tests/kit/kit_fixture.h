@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kit_test {
+
+// What a run of discmenu-kit gave: its exit status and everything it wrote, both streams.
+struct KitRun {
+    int status = -1;
+    std::string output;
+    // Whether some line begins with the severity and holds `text`: ("error", "command.ini on Linux").
+    bool hasLine(const std::string& severity, const std::string& text) const;
+};
+
+// Runs a program with an argument vector and returns what it gave.
+KitRun run(const std::vector<std::string>& argv);
+// Runs discmenu-kit with these arguments; `path`, when given, is its whole $PATH.
+KitRun runKit(const std::vector<std::string>& arguments, const std::string& path = {});
+
+// A disc folder made for one test in a temporary folder, removed with everything in it. The
+// folder's name holds a blank, as a volume label may.
+class DiscFolder {
+public:
+    DiscFolder();
+    ~DiscFolder();
+    DiscFolder(const DiscFolder&) = delete;
+    DiscFolder& operator=(const DiscFolder&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    void file(const std::string& relative, const std::string& bytes) const;
+    // A program the Linux check accepts: a script with its run bit set.
+    void linuxProgram(const std::string& relative) const;
+    // A file in Windows' executable format, as far as its first bytes tell.
+    void windowsProgram(const std::string& relative) const;
+    // A file of that size that takes no room on the disk.
+    void sparseFile(const std::string& relative, std::uintmax_t size) const;
+    void copyIn(const std::filesystem::path& source, const std::string& relative) const;
+    void remove(const std::string& relative) const;
+
+    // The usual disc: the Linux program, the sample intro, "explorer" and a catalogue.
+    void makeGood() const;
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path folder_;
+};
+
+}  // namespace kit_test
