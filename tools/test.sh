@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests (also under AddressSanitizer and UBSan), end-to-end tests
-# of the real program in Xvfb (also from the sample disc's image), the publisher's kit on disc
-# folders and images, a bounded fuzz run, and the benchmarks, which report and never fail
-# on a figure. Exits non-zero on any failure.
+# of the real program in Xvfb (also from the sample disc's image), the Windows program cross-built
+# and tested under Wine, the publisher's kit on disc folders and images, a bounded fuzz run, and the
+# benchmarks, which report and never fail on a figure. Exits non-zero on any failure.
 #   tools/test.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -53,15 +53,19 @@ step "Wine prefix" . tools/wine.sh build-win64/wine-prefix
 run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
 step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
 step "end-to-end tests" run_layer --test-dir build -L e2e
+step "unit tests under Wine" run_layer --test-dir build-win64 -L wine
 step "publisher's kit tests" run_layer --test-dir build -L kit -j "$jobs"
-# The sample disc as a publisher would ship it: checked, then made into an image. The end-to-end
-# layer runs the program from such an image.
-step "sample disc check" build/kit/discmenu-kit check build/disc
-step "sample disc image" build/kit/discmenu-kit image build/disc -o build/sample-disc.iso --label QUORIN --force
+# The sample disc as a publisher would ship it, with the programs for both systems: checked, then
+# made into an image. The end-to-end layer runs the program from such an image.
+both_systems_disc() {
+  rm -rf build/disc-both && cp -a build/disc build/disc-both && cp build-win64/discmenu.exe build/disc-both/
+}
+step "sample disc for Linux and Windows" both_systems_disc
+step "sample disc check" build/kit/discmenu-kit check build/disc-both
+step "sample disc image" build/kit/discmenu-kit image build/disc-both -o build/sample-disc.iso --label QUORIN --force
 # run_layer is a function, which env cannot run: the settings are given to it as assignments, which
 # bash exports to the commands it runs.
 run_sanitized_layer() { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_layer "$@"; }
-step "unit tests under Wine" run_layer --test-dir build-win64 -L wine
 step "unit tests with sanitizers" run_sanitized_layer --test-dir build-sanitize -L unit -j "$jobs"
 step "fuzzing" run_layer --test-dir build-fuzz
 step "benchmarks" bash bench/run.sh build
