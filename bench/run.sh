@@ -64,16 +64,16 @@ for program in "$disc/discmenu" build-run/disc/discmenu; do
 done
 
 section "First picture from a slow disc (discmenu, ffplay, mpv; reads slowed by an LD_PRELOAD shim)"
-# A large intro the size of a real disc's, made here and never committed: 40 s of 720p H.264 at about
-# 10 Mbit/s with MP3 sound in AVI, about 50 MB.
+# A large intro the size of a real disc's, made here and never committed: about a minute of 720p
+# H.264 at about 7 Mbit/s (key frames of 100 to 200 KB) with MP3 sound in AVI, about 50 MB.
 large=$build/bench-media/large-intro.avi
 if [ ! -s "$large" ] && command -v ffmpeg >/dev/null; then
   mkdir -p "$(dirname "$large")"
   ffmpeg -hide_banner -loglevel error -y \
-    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=40" \
-    -f lavfi -i "sine=frequency=440:duration=40:sample_rate=44100" \
-    -vf "noise=alls=8:allf=t,format=yuv420p" -c:v libx264 -preset ultrafast -b:v 9800k -g 50 \
-    -c:a mp3 -b:a 96k -ac 2 -shortest "$large.part" && mv "$large.part" "$large"
+    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=58" \
+    -f lavfi -i "sine=frequency=440:duration=58:sample_rate=44100" \
+    -vf "noise=alls=3:allf=t,format=yuv420p" -c:v libx264 -preset veryfast -b:v 6800k -maxrate 8M -bufsize 3M \
+    -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$large.part" && mv "$large.part" "$large"
 fi
 program_on_disc=$disc/discmenu
 [ -e build-run/disc/discmenu ] && program_on_disc=build-run/disc/discmenu
