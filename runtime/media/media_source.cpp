@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runtime/media/avi_header.h"
+#include "runtime/media/display_size.h"
 
 namespace rt::media {
 namespace {
@@ -57,8 +58,8 @@ int MediaSource::interruptThunk(void* self) {
     return source->shouldStop_ && source->shouldStop_() ? 1 : 0;
 }
 
-std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop) {
-    std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop)));
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop, rt::PixelSize area) {
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop), area));
     source->packet_ = ff::makePacket();
 
     source->input_ = FileInput::open(path);
@@ -128,6 +129,14 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return false;
     context->pkt_timebase = stream->time_base;
     context->thread_count = type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads;
+    // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does so
+    // when they would be shrunk to that size or less anyway.
+    if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
+        const AVRational aspect =
+            stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : stream->codecpar->sample_aspect_ratio;
+        context->lowres = halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height}, aspect.num,
+                                                       aspect.den, area_, codec->max_lowres);
+    }
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
 
     Decoder& target = decoder(kind);
