@@ -41,9 +41,10 @@ const double nan_ = std::nan("");
 struct Options {
     std::string disc, big, shim, program, log = "/tmp/discmenu-disc-bench.log";
     std::string ffplay = "ffplay", mpv = "mpv";
-    int runs = 3, slowRuns = 2;
-    double timeout = 15;  // for a first picture from the slow drive
-    double watch = 3;     // seconds of playback watched after the first picture at 24x
+    int runs = 3, slowRuns = 2, costRuns = 2;
+    std::vector<std::string> costClips;  // clips whose playing cost is measured from the fast disk
+    double timeout = 15;                 // for a first picture from the slow drive
+    double watch = 3;                    // seconds of playback watched after the first picture at 24x
 };
 
 struct Drive {
@@ -68,6 +69,7 @@ struct Run {
     bool tailBefore = false;     // a read in the intro's last megabyte (an index at the end) before the first picture
     double programBytes = nan_;  // of discmenu's own file, mapped in when the first picture came
     double programRuns = nan_;   // separate stretches of it, each one a seek on a disc
+    double cpuPerSecond = nan_;  // processor seconds per second of playing, after the first picture
 };
 
 // What the shim logged for the intro up to `until` (monotonic seconds).
@@ -138,7 +140,10 @@ class Bench {
 public:
     Bench(const Options& o, ScreenProbe& probe) : o_(o), probe_(probe) {}
 
-    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter, bool programOnDisc) {
+    // With `shown` set, the other players are asked for a window of that size, the one discmenu shows the clip at,
+    // and the processor time of `watch` seconds of playing is measured instead of the pictures counted.
+    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter, bool programOnDisc,
+             std::optional<Rect> shown = std::nullopt) {
         Run run;
         const std::string clip = (disc / "velk.avi").string();
         const std::string shimLog = (disc / "reads.log").string();
@@ -150,6 +155,11 @@ public:
             argv = {o_.ffplay, "-noborder", "-loglevel", "quiet", clip};
         else
             argv = {o_.mpv, "--no-config", "--no-border", "--really-quiet", "--keep-open=no", clip};
+        if (shown && player == Player::ffplay)
+            argv.insert(argv.end() - 1, {"-x", std::to_string(shown->width), "-y", std::to_string(shown->height)});
+        if (shown && player == Player::mpv)
+            argv.insert(argv.end() - 1,
+                        "--autofit=" + std::to_string(shown->width) + "x" + std::to_string(shown->height));
 
         setenv("LD_PRELOAD", o_.shim.c_str(), 1);
         setenv("SLOW_DISC_PREFIX", disc.c_str(), 1);
@@ -199,6 +209,15 @@ public:
                     countReads(shimLog, "velk.avi", t0 + t, fs::file_size(clip), run);
                     run.pictures = 1;
                     lastHash = hash;
+                    if (shown) {
+                        // Watching the screen costs processor time too; here the probe only sleeps.
+                        const auto before = cpuSeconds(pid);
+                        const double from = now();
+                        sleepFor(o_.watch);
+                        const auto after = cpuSeconds(pid);
+                        if (before && after && !reap(pid)) run.cpuPerSecond = (*after - *before) / (now() - from);
+                        break;
+                    }
                     if (!watchAfter) break;
                     continue;
                 }
@@ -220,6 +239,12 @@ std::string seconds(double s, bool all, double timeout) {
     if (!all) return "> " + std::to_string(static_cast<int>(timeout)) + " s";
     char text[32];
     std::snprintf(text, sizeof text, s < 1 ? "%.0f ms" : "%.2f s", s < 1 ? s * 1000 : s);
+    return text;
+}
+std::string whole(double n) {
+    if (std::isnan(n)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", n);
     return text;
 }
 std::string kib(double bytes) {
@@ -285,10 +310,19 @@ bool parse(int argc, char** argv, Options& o) {
     auto number = [](double& into) { return [&into](const std::string& v) { into = std::atof(v.c_str()); }; };
     auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; }; };
     const std::map<std::string, std::function<void(const std::string&)>> setters = {
-        {"--disc", text(o.disc)},         {"--big", text(o.big)},       {"--shim", text(o.shim)},
-        {"--program", text(o.program)},   {"--ffplay", text(o.ffplay)}, {"--mpv", text(o.mpv)},
-        {"--log", text(o.log)},           {"--runs", count(o.runs)},    {"--slow-runs", count(o.slowRuns)},
-        {"--timeout", number(o.timeout)}, {"--watch", number(o.watch)},
+        {"--disc", text(o.disc)},
+        {"--big", text(o.big)},
+        {"--shim", text(o.shim)},
+        {"--program", text(o.program)},
+        {"--ffplay", text(o.ffplay)},
+        {"--mpv", text(o.mpv)},
+        {"--log", text(o.log)},
+        {"--runs", count(o.runs)},
+        {"--slow-runs", count(o.slowRuns)},
+        {"--timeout", number(o.timeout)},
+        {"--watch", number(o.watch)},
+        {"--cost-clip", [&o](const std::string& v) { o.costClips.push_back(v); }},
+        {"--cost-runs", count(o.costRuns)},
     };
     for (int i = 1; i < argc; ++i) {
         const auto setter = setters.find(argv[i]);
@@ -305,7 +339,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: %s --disc DIR --big FILE --shim LIB [--program FILE] [--runs N] [--slow-runs N] "
-                     "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE]\n",
+                     "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE] "
+                     "[--cost-clip WxH-LABEL=FILE ...] [--cost-runs N]\n",
                      argv[0]);
         return 2;
     }
@@ -361,10 +396,11 @@ int main(int argc, char** argv) {
                 perPlayer[static_cast<int>(p)].push_back(bench.play(p, disc, k.drive, watch, false));
                 const Run& r = perPlayer[static_cast<int>(p)].back();
                 std::printf(
-                    "%-18s run %d %-8s first pixel %s, %s of the intro in %.0f reads, %.0f seeks%s%s\n",
-                    k.title.c_str(), i + 1, nameOf(p),
+                    "%-18s run %d %-8s first pixel %s, %s of the intro in %s reads, %s seeks%s%s\n", k.title.c_str(),
+                    i + 1, nameOf(p),
                     r.gaveUp ? "none: the intro was given up on" : seconds(r.firstPixel, r.pictured, o.timeout).c_str(),
-                    kib(r.bytesBefore).c_str(), r.readsBefore, r.seeksBefore, r.tailBefore ? ", read its end" : "",
+                    kib(r.bytesBefore).c_str(), whole(r.readsBefore).c_str(), whole(r.seeksBefore).c_str(),
+                    r.tailBefore ? ", read its end" : "",
                     watch && r.pictured ? (", " + std::to_string(r.pictures) + " pictures in the next " +
                                            std::to_string(static_cast<int>(o.watch)) + " s")
                                               .c_str()
@@ -397,10 +433,11 @@ int main(int argc, char** argv) {
             char pictures[16] = "-";
             if (!std::isnan(s.pictures) && cases[c].drive.bytesPerSecond > cd1x.bytesPerSecond)
                 std::snprintf(pictures, sizeof pictures, "%.0f", s.pictures);
-            std::printf("%-20s %-10s %12s %12s %12s %8.0f %8.0f %12s %9s%s\n", cases[c].title.c_str(), nameOf(p),
+            std::printf("%-20s %-10s %12s %12s %12s %8s %8s %12s %9s%s\n", cases[c].title.c_str(), nameOf(p),
                         seconds(s.window, !std::isnan(s.window), o.timeout).c_str(),
                         s.gaveUp ? "gave up" : seconds(s.firstPixel, s.all, o.timeout).c_str(), kib(s.bytes).c_str(),
-                        s.reads, s.seeks, pictures, ff.all ? ratio(s.firstPixel, ff.firstPixel).c_str() : "-",
+                        whole(s.reads).c_str(), whole(s.seeks).c_str(), pictures,
+                        ff.all ? ratio(s.firstPixel, ff.firstPixel).c_str() : "-",
                         s.tail ? "  (read the intro's end first)" : "");
             if (p == Player::discmenu && mp.all)
                 std::printf("%-20s %-10s %12s %12s %12s %8s %8s %12s vs mpv %s\n", "", "", "", "", "", "", "", "",
@@ -430,8 +467,51 @@ int main(int argc, char** argv) {
         "  program on the disc: a preloaded library cannot slow page faults, so the pages of discmenu's file\n"
         "    the process has mapped in when its first picture shows (/proc/PID/pagemap) are charged at 1x\n"
         "    speed plus one seek per separate stretch of the file, and added to the first pixel measured\n"
-        "    with the intro slowed. A drive's own read-ahead would add a little to this; the page cache's\n"
-        "    (read_ahead_kb, often megabytes on a virtual disk) says nothing about a disc and is left out.\n");
+        "    with the intro slowed. The kernel maps the cached neighbours of every page touched (fault-around,\n"
+        "    64 KiB), so this is an upper bound; a drive's own read-ahead is not modelled.\n");
+    // What playing costs, from the fast disk, with every player showing the picture at discmenu's size.
+    if (!o.costClips.empty()) {
+        const Drive fastDisk{"fast disk", 1e12, 0};
+        std::printf(
+            "\nPlaying cost from the fast disk: processor seconds per second of playing, over %.0f s after the "
+            "first picture, each player's window the size discmenu shows the clip at (%d runs)\n",
+            o.watch, o.costRuns);
+        std::printf("%-22s %10s %10s %10s %10s %10s\n", "clip", "discmenu", "ffplay", "mpv", "vs ffplay", "vs mpv");
+        for (std::size_t c = 0; c < o.costClips.size(); ++c) {
+            const std::string& entry = o.costClips[c];
+            const std::size_t split = entry.find('=');
+            int width = 0, height = 0;
+            if (split == std::string::npos || std::sscanf(entry.c_str(), "%dx%d", &width, &height) != 2) {
+                std::printf("%-22s not understood (WxH-LABEL=FILE)\n", entry.c_str());
+                continue;
+            }
+            const double scale = std::min({1.0, 793.0 / width, 582.0 / height});
+            const Rect shown{0, 0, static_cast<int>(std::lround(width * scale)),
+                             static_cast<int>(std::lround(height * scale))};
+            const fs::path disc =
+                makeDisc(root, "cost" + std::to_string(c), o, entry.substr(split + 1), o.disc + "/discmenu");
+            double cost[3];
+            for (Player p : players) {
+                std::vector<double> values;
+                for (int i = 0; i < o.costRuns; ++i) {
+                    const Run r = bench.play(p, disc, fastDisk, false, false, shown);
+                    if (!std::isnan(r.cpuPerSecond)) values.push_back(r.cpuPerSecond);
+                }
+                cost[static_cast<int>(p)] = values.empty() ? nan_ : median(values);
+            }
+            auto share = [](double v) {
+                if (std::isnan(v)) return std::string("-");
+                char text[16];
+                std::snprintf(text, sizeof text, "%.2f", v);
+                return std::string(text);
+            };
+            std::printf("%-22s %10s %10s %10s %10s %10s\n", entry.substr(0, split).c_str(), share(cost[0]).c_str(),
+                        share(cost[1]).c_str(), share(cost[2]).c_str(), ratio(cost[0], cost[1]).c_str(),
+                        ratio(cost[0], cost[2]).c_str());
+            std::fflush(stdout);
+        }
+    }
+
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return 0;
