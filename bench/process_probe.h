@@ -61,5 +61,7 @@ struct SwitchDelta {
 SwitchDelta switchesBetween(const Switches& before, const Switches& after);
 
 double median(std::vector<double> values);
+// a / b with two decimals, or "-" when either is unknown or b is not positive.
+std::string ratio(double a, double b);
 
 }  // namespace bench

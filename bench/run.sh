@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs discmenu's benchmarks against a finished build and prints one report. Builds nothing.
 #   bench/run.sh [BUILD_DIR]        (default: build)
-# Environment: RUNS (default 5), IDLE_SECONDS (10), MOVES (10000). Uses $DISPLAY when set;
+# Environment: RUNS (default 5), IDLE_SECONDS (10), MOVES (10000); for the slow disc DISC_RUNS (3 at
+# 24x), DISC_SLOW_RUNS (2 at 1x), DISC_TIMEOUT (15 s for a first picture at 1x), COST_RUNS (2 of each
+# clip for the playing cost). Uses $DISPLAY when set;
 # otherwise each X benchmark starts an Xvfb of its own and stops it afterwards.
 # Exits non-zero only when something could not be measured at all.
 set -uo pipefail
@@ -32,6 +34,7 @@ echo "cpu:     $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ /
 echo "kernel:  $(uname -r)"
 echo "build:   $build ($(grep -m1 '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || echo '?'))"
 echo "ffplay:  $(ffplay -version 2>/dev/null | head -n1 || echo 'not found')"
+echo "mpv:     $(mpv --version 2>/dev/null | head -n1 || echo 'not found')"
 echo "display: ${DISPLAY:-unset (own Xvfb per benchmark)}"
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; other work on this machine skews every figure)"
 
@@ -52,6 +55,51 @@ fi
 section "Start-up, playback, hand-over and idleness (X display)"
 "$bench_dir/startup_bench" --disc "$disc" --runs "$runs" --idle "$idle" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
+
+section "The program's file"
+# The file a disc carries: this build's, and the shipped (Release, tools/run.sh) one when it is there.
+for program in "$disc/discmenu" build-run/disc/discmenu; do
+  [ -e "$program" ] || continue
+  if readelf -S "$program" 2>/dev/null | grep -q '\.debug_info'; then debug="with debug information"; else debug="without debug information"; fi
+  printf '%-32s %8.0f KiB, %s\n' "$program" "$(($(stat -c %s "$program") / 1024))" "$debug"
+done
+
+section "First picture from a slow disc (discmenu, ffplay, mpv; reads slowed by an LD_PRELOAD shim)"
+# A large intro the size of a real disc's, made here and never committed: about a minute of 720p
+# H.264 at about 7 Mbit/s (key frames of 100 to 200 KB) with MP3 sound in AVI, about 50 MB.
+large=$build/bench-media/large-intro.avi
+if [ ! -s "$large" ] && command -v ffmpeg >/dev/null; then
+  mkdir -p "$(dirname "$large")"
+  ffmpeg -hide_banner -loglevel error -y \
+    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=58" \
+    -f lavfi -i "sine=frequency=440:duration=58:sample_rate=44100" \
+    -vf "noise=alls=3:allf=t,format=yuv420p" -c:v libx264 -preset veryfast -b:v 6800k -maxrate 8M -bufsize 3M \
+    -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$large.part" && mv "$large.part" "$large"
+fi
+# Short clips at the usual sizes for what playing costs: H.264 and MPEG-4 part 2, 8 s each, made once.
+cost_args=()
+for size in 640x360 1280x720 1920x1080; do
+  for codec in h264 mpeg4; do
+    clip=$build/bench-media/cost-$size-$codec.avi
+    if [ ! -s "$clip" ] && command -v ffmpeg >/dev/null; then
+      if [ "$codec" = h264 ]; then encoder=(-c:v libx264 -preset veryfast -crf 23); else encoder=(-c:v mpeg4 -q:v 4); fi
+      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25:duration=8" \
+        -f lavfi -i "sine=frequency=440:duration=8:sample_rate=44100" -vf "noise=alls=3:allf=t,format=yuv420p" \
+        "${encoder[@]}" -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$clip.part" && mv "$clip.part" "$clip"
+    fi
+    [ -s "$clip" ] && cost_args+=(--cost-clip "$size-$codec=$clip")
+  done
+done
+program_on_disc=$disc/discmenu
+[ -e build-run/disc/discmenu ] && program_on_disc=build-run/disc/discmenu
+if [ -x "$bench_dir/disc_bench" ] && [ -e "$bench_dir/slow_disc_shim.so" ] && [ -s "$large" ]; then
+  "$bench_dir/disc_bench" --disc "$disc" --big "$large" --shim "$bench_dir/slow_disc_shim.so" \
+    --program "$program_on_disc" --runs "${DISC_RUNS:-3}" --slow-runs "${DISC_SLOW_RUNS:-2}" \
+    --timeout "${DISC_TIMEOUT:-15}" --cost-runs "${COST_RUNS:-2}" "${cost_args[@]}" || status=1
+else
+  echo "disc_bench, its shim or the large intro is missing; not measured"
+  status=1
+fi
 
 section "Pointer movement under X ($moves movements)"
 "$bench_dir/pointer_bench" --program "$disc/discmenu" --config "$disc/command.ini" --moves "$moves" || status=1

@@ -362,12 +362,6 @@ std::string count(double n) {
     std::snprintf(text, sizeof text, "%.0f", n);
     return text;
 }
-std::string ratio(double a, double b) {
-    if (std::isnan(a) || std::isnan(b) || b == 0) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", a / b);
-    return text;
-}
 
 template <class Run>
 std::vector<double> collect(const std::vector<Run>& runs, double Run::*field) {

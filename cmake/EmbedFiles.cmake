@@ -11,7 +11,8 @@
 #   }
 #
 # <name> must be a C++ identifier; <ns> may be nested ("art::data"); a relative
-# <path> is taken from the current source dir. The sources are made by running
+# <path> is taken from the current source dir, and may be the output of a custom
+# command of the same folder. The sources are made by running
 # this same file with `cmake -P`, so changing an embedded file rebuilds them.
 
 # ---- script mode: cmake -DEMBED_INPUT=... -DEMBED_OUTPUT=... -P EmbedFiles.cmake
@@ -83,7 +84,9 @@ function(embed_files target)
     set(name "${CMAKE_MATCH_1}")
     cmake_path(ABSOLUTE_PATH CMAKE_MATCH_2 BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
                NORMALIZE OUTPUT_VARIABLE path)
-    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    # A file another rule of this folder makes exists only at build time.
+    get_source_file_property(generated "${path}" GENERATED)
+    if(NOT generated AND (NOT EXISTS "${path}" OR IS_DIRECTORY "${path}"))
       message(FATAL_ERROR "embed_files: ${path} (for ${name}) is not a file")
     endif()
 

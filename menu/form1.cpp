@@ -10,17 +10,11 @@ namespace {
 constexpr rt::PixelSize listImageSize{212, 33};
 constexpr std::uint32_t silver = 0xC0C0C0;
 
-rt::ImageList buttonPictures(rt::Application& app) {
-    rt::ImageList list(listImageSize, silver);
-    for (int n = 1; n <= 10; ++n) list.add(app.decodePicture(art::buttonPicture(n)));
-    return list;
-}
-
 }  // namespace
 
 Form1::Form1(rt::Application& app)
     : rt::Form(app, "Form1", 11955, 8970),
-      ImageList1(buttonPictures(app)),
+      ImageList1(listImageSize, silver),
       imgE(*this, "imgE", {10560, 80, 1350, 330}),
       imgD(*this, "imgD", {4400, 6950, 3180, 495}),
       imgC(*this, "imgC", {4400, 6360, 3180, 495}),
@@ -29,14 +23,7 @@ Form1::Form1(rt::Application& app)
       imgA(*this, "imgA", {4400, 5190, 3180, 495}),
       imgBack(*this, "imgBack", {3600, 4800, 4815, 3135}),
       imgBack02(*this, "imgBack02", {10080, 0, 1935, 735}) {
-    setBackground(app.decodePicture(art::background()));
     for (rt::PictureArea* area : {&imgE, &imgD, &imgC, &imgB, &imgA, &imgBack, &imgBack02}) addControl(*area);
-    // Each button starts with its normal picture.
-    imgA.setPicture(ImageList1.ListImages(1).Picture);
-    imgB.setPicture(ImageList1.ListImages(3).Picture);
-    imgC.setPicture(ImageList1.ListImages(5).Picture);
-    imgD.setPicture(ImageList1.ListImages(7).Picture);
-    imgE.setPicture(ImageList1.ListImages(9).Picture);
 
     Load = [this] { Form_Load(); };
     KeyUp = [this] { Form_KeyUp(); };
@@ -55,6 +42,14 @@ Form1::Form1(rt::Application& app)
 }
 
 void Form1::Form_Load() { centreWindow(*this); }
+
+// The menu is made while the intro is being opened; its pictures are read and decoded only when it first shows.
+void Form1::prepareToShow() {
+    for (int n = 1; n <= 10; ++n) ImageList1.add(app().decodePicture(art::buttonPicture(n)));
+    setBackground(app().decodePicture(art::background()));
+    // Each button starts with its normal picture.
+    backImg(0);
+}
 
 void Form1::backImg(const std::int16_t& keep) {
     if (keep != 1) imgA.setPicture(ImageList1.ListImages(1).Picture);

@@ -19,10 +19,13 @@ public:
     // Puts back the normal picture of every button whose number is not `keep`; 0 puts back all five.
     void backImg(const std::int16_t& keep);
 
-    // Ten pictures: button n's normal picture is 2n - 1, its highlighted picture 2n.
+    // Ten pictures, filled when the menu first shows: button n's normal picture is 2n - 1, its highlighted one 2n.
     rt::ImageList ImageList1;
     // Listed from top-most to bottom-most: the buttons lie above the hot areas.
     rt::PictureArea imgE, imgD, imgC, imgB, imgA, imgBack, imgBack02;
+
+protected:
+    void prepareToShow() override;
 
 private:
     std::string readCommand();

@@ -31,4 +31,19 @@ void outlineRect(Image& destination, const PixelRect& rect, std::uint32_t colour
     fillRect(destination, {rect.x + rect.width - 1, rect.y, 1, rect.height}, colour, clip);
 }
 
+void fillAround(Image& destination, const PixelRect& rect, const PixelRect& hole, std::uint32_t colour,
+                const PixelRect& clip) {
+    const PixelRect inner = hole.intersect(rect);
+    if (inner.empty()) {
+        fillRect(destination, rect, colour, clip);
+        return;
+    }
+    const int rectBottom = rect.y + rect.height, innerBottom = inner.y + inner.height;
+    const int rectRight = rect.x + rect.width, innerRight = inner.x + inner.width;
+    fillRect(destination, {rect.x, rect.y, rect.width, inner.y - rect.y}, colour, clip);
+    fillRect(destination, {rect.x, innerBottom, rect.width, rectBottom - innerBottom}, colour, clip);
+    fillRect(destination, {rect.x, inner.y, inner.x - rect.x, inner.height}, colour, clip);
+    fillRect(destination, {innerRight, inner.y, rectRight - innerRight, inner.height}, colour, clip);
+}
+
 }  // namespace rt

@@ -12,6 +12,10 @@ namespace rt {
 void fillRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip);
 // The one-pixel border just inside `rect`.
 void outlineRect(Image& destination, const PixelRect& rect, std::uint32_t colour, const PixelRect& clip);
+// Fills `rect` except where it overlaps `hole`: the margin around a picture that is drawn over the rest, so that no
+// pixel is written twice.
+void fillAround(Image& destination, const PixelRect& rect, const PixelRect& hole, std::uint32_t colour,
+                const PixelRect& clip);
 void drawImage(Image& destination, const Image& source, PixelPoint topLeft, const PixelRect& clip);
 
 }  // namespace rt

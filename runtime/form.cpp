@@ -38,6 +38,10 @@ void Form::place() { app_.backend(RuntimeKey{}).moveWindow(window_, {twipsToPixe
 
 void Form::setVisible(bool visible) {
     if (visible == visible_) return;
+    if (visible && !prepared_) {
+        prepared_ = true;
+        prepareToShow();
+    }
     visible_ = visible;
     // A press made before the window was hidden or shown is no half of a click on it now.
     pressed_ = nullptr;

@@ -58,6 +58,10 @@ public:
     void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
 
 protected:
+    // Called once, just before the window first appears. A form created long before it is shown (the menu,
+    // made while the intro plays) decodes its pictures here, so that creating it reads none of them.
+    virtual void prepareToShow() {}
+
     // Controls are listed from top-most to bottom-most.
     void addControl(Control& control);
     void setBackground(Picture picture);
@@ -76,6 +80,7 @@ private:
     std::string caption_;
     double left_ = 0, top_ = 0, width_, height_;
     bool visible_ = false;
+    bool prepared_ = false;
     WindowHandle window_ = 0;
     Image contents_;
     Picture background_;

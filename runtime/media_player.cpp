@@ -78,10 +78,13 @@ PixelRect MediaPlayer::frameRect(const Image& frame) const {
 }
 
 void MediaPlayer::paint(Image& contents, const PixelRect& clip) const {
-    fillRect(contents, pixelRect(), black, clip);
     if (shown_) {
+        // The picture covers its own rectangle; only the margin around it is painted black.
         const PixelRect placed = frameRect(*shown_);
+        fillAround(contents, pixelRect(), placed.intersect(videoArea()), black, clip);
         drawImage(contents, *shown_, {placed.x, placed.y}, clip.intersect(videoArea()));
+    } else {
+        fillRect(contents, pixelRect(), black, clip);
     }
     menu_.paint(contents, clip);
 }

@@ -18,6 +18,9 @@ if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev
          clang libclang-rt-14-dev clang-format python3)
+  # The benchmarks measure the intro against two other players; binutils' readelf tells whether the
+  # program ships with debug information.
+  want+=(mpv binutils)
 fi
 # The Windows program: cross-built with mingw-w64 (the posix thread model, for std::thread), and run
 # under Wine, whose Media Foundation decodes the intro through GStreamer's plugins.

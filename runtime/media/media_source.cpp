@@ -1,7 +1,11 @@
 #include "runtime/media/media_source.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+
+#include "runtime/media/avi_header.h"
+#include "runtime/media/display_size.h"
 
 namespace rt::media {
 namespace {
@@ -30,6 +34,21 @@ constexpr const char* containerDemuxers =
 // Any input a demuxer opens besides the file may only be a local file; with the demuxers above there is none.
 constexpr const char* allowedProtocols = "file";
 
+// What the demuxer may read to learn the streams before the first packet is decoded. FFmpeg's defaults (5 MB or
+// 5 s of packets) take half a minute on a 1x CD drive. The containers a video comes in name their streams and
+// rates in their headers; what is still unknown after this much the decoders learn from the packets they play.
+constexpr std::int64_t probeBytes = 96 * 1024;
+constexpr std::int64_t probeMicroseconds = 200 * 1000;
+
+// Reads the file's first bytes through the demuxer's own buffer and goes back to the start within it, so that the
+// bytes are read from the file only once.
+bool startsAsInterleavedAvi(AVIOContext& input) {
+    std::array<std::uint8_t, aviHeaderPeekSize> head{};
+    const int got = avio_read(&input, head.data(), static_cast<int>(head.size()));
+    if (avio_seek(&input, 0, SEEK_SET) != 0) return false;
+    return got > 0 && aviSaysInterleaved(std::span(head.data(), static_cast<std::size_t>(got)));
+}
+
 }  // namespace
 
 MediaSource::~MediaSource() = default;
@@ -39,8 +58,8 @@ int MediaSource::interruptThunk(void* self) {
     return source->shouldStop_ && source->shouldStop_() ? 1 : 0;
 }
 
-std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop) {
-    std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop)));
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop, rt::PixelSize area) {
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop), area));
     source->packet_ = ff::makePacket();
 
     source->input_ = FileInput::open(path);
@@ -59,11 +78,25 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldSt
         avformat_free_context(format);
         return nullptr;
     }
+    format->probesize = probeBytes;
+    format->max_analyze_duration = probeMicroseconds;
+    // An MPEG stream's length would otherwise be read from its last packets, at the far end of the disc.
+    format->skip_estimate_duration_from_pts = 1;
+    // The AVI demuxer reads the index at the file's end before the first packet when the file can seek: a seek
+    // across the disc and back, and for a long video megabytes, before the first picture. An interleaved file
+    // plays from front to back without it, so the file is shown as unseekable while the header is read; a later
+    // rewind loads the index then.
+    AVIOContext* input = source->input_->context();
+    const bool withoutIndex = (input->seekable & AVIO_SEEKABLE_NORMAL) && startsAsInterleavedAvi(*input);
+    const int seekable = input->seekable;
+    if (withoutIndex) input->seekable = 0;
     // On failure avformat_open_input frees the context itself; a demuxer outside the list fails here.
     const int opened = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (opened < 0) return nullptr;
     source->format_.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) return nullptr;
+    const bool probed = avformat_find_stream_info(format, nullptr) >= 0;
+    input->seekable = seekable;
+    if (!probed) return nullptr;
 
     const bool hasVideo = source->openStream(StreamKind::video, AVMEDIA_TYPE_VIDEO, -1);
     const bool hasAudio = source->openStream(StreamKind::audio, AVMEDIA_TYPE_AUDIO, source->video_.streamIndex);
@@ -96,6 +129,14 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return false;
     context->pkt_timebase = stream->time_base;
     context->thread_count = type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads;
+    // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does so
+    // when they would be shrunk to that size or less anyway.
+    if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
+        const AVRational aspect =
+            stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : stream->codecpar->sample_aspect_ratio;
+        context->lowres = playback::halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height}, aspect.num,
+                                                       aspect.den, area_, codec->max_lowres);
+    }
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
 
     Decoder& target = decoder(kind);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/geometry.h"
 #include "runtime/media/ffmpeg_handles.h"
 #include "runtime/media/file_input.h"
 
@@ -24,7 +25,9 @@ public:
 
     // Null when the file cannot be opened, is not one of the containers a video file comes in, or has neither a
     // decodable picture nor a decodable sound stream.
-    static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop);
+    // Pictures are shown no larger than `area` (no limit when empty); a decoder that can deliver them smaller at no
+    // loss in what is shown is asked to.
+    static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop, rt::PixelSize area = {});
 
     ~MediaSource();
     MediaSource(const MediaSource&) = delete;
@@ -66,7 +69,7 @@ private:
         int failuresInARow = 0;
     };
 
-    explicit MediaSource(ShouldStop shouldStop) : shouldStop_(std::move(shouldStop)) {}
+    MediaSource(ShouldStop shouldStop, rt::PixelSize area) : shouldStop_(std::move(shouldStop)), area_(area) {}
     static int interruptThunk(void* self);
     bool openStream(StreamKind kind, AVMediaType type, int related);
     bool readPacket();
@@ -76,6 +79,7 @@ private:
     const Decoder& decoder(StreamKind kind) const { return kind == StreamKind::video ? video_ : audio_; }
 
     ShouldStop shouldStop_;
+    rt::PixelSize area_;
     // Declared before the demuxer, which reads through it and so must go first.
     std::unique_ptr<FileInput> input_;
     ff::FormatPtr format_;

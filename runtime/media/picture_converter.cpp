@@ -72,6 +72,15 @@ int scalerColourSpace(AVColorSpace space, int height) {
     }
 }
 
+// Shrinking high-definition video to the intro's area is half of playing's work with the bilinear filter, whose taps
+// widen with the factor. From a factor of 1.5 on, the fast bilinear path (two taps, vectorised) costs a fraction of
+// it, and at that size its coarser sampling does not show; smaller changes keep the finer filter.
+int scalerMethod(const PictureConverter::Setup& setup) {
+    const bool muchSmaller =
+        setup.sourceWidth * 2 >= setup.shown.width * 3 || setup.sourceHeight * 2 >= setup.shown.height * 3;
+    return muchSmaller ? SWS_FAST_BILINEAR : SWS_BILINEAR;
+}
+
 }  // namespace
 
 std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame) {
@@ -102,8 +111,8 @@ std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame)
 bool PictureConverter::prepare(const Setup& setup) {
     if (scaler_ && setup == setup_) return true;
     scaler_.reset(sws_getContext(setup.sourceWidth, setup.sourceHeight, static_cast<AVPixelFormat>(setup.sourceFormat),
-                                 setup.shown.width, setup.shown.height, imageFormat, SWS_BILINEAR, nullptr, nullptr,
-                                 nullptr));
+                                 setup.shown.width, setup.shown.height, imageFormat, scalerMethod(setup), nullptr,
+                                 nullptr, nullptr));
     if (!scaler_) return false;
     if (!scratch_ || !(setup.shown == setup_.shown)) {
         std::uint8_t* planes[4] = {};

@@ -24,7 +24,7 @@ public:
     // Null when the frame has no usable size or format.
     std::shared_ptr<const rt::Image> convert(const AVFrame& frame);
 
-private:
+    // What the scaler is made for.
     struct Setup {
         int sourceWidth = 0;
         int sourceHeight = 0;
@@ -35,6 +35,7 @@ private:
         bool operator==(const Setup&) const = default;
     };
 
+private:
     bool prepare(const Setup& setup);
     void copyOut(rt::Image& image) const;
     std::shared_ptr<rt::Image> freeImage(rt::PixelSize size);

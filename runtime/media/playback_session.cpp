@@ -45,7 +45,7 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, 
                                                        const AudioOpener& openAudio, rt::Clock& clock,
                                                        MediaSource::ShouldStop stopAsked,
                                                        NeedsAttention needsAttention) {
-    std::unique_ptr<MediaSource> source = MediaSource::open(path, stopAsked);
+    std::unique_ptr<MediaSource> source = MediaSource::open(path, stopAsked, options.videoArea);
     // A read that returns only after the owner has given up on the worker must not go on to open the sound device
     // through a backend that may be gone.
     if (!source || stopAsked()) return nullptr;

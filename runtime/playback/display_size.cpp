@@ -25,4 +25,20 @@ rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAs
     return {shownWidth, shownHeight};
 }
 
+int halvingsThatKeepTheShownSize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, rt::PixelSize area,
+                                 int maxHalvings) {
+    // A size the container does not tell is learnt only from the first picture: nothing to go by.
+    if (coded.width <= 0 || coded.height <= 0) return 0;
+    const rt::PixelSize shown = displaySize(coded, sampleAspectNum, sampleAspectDen, area);
+    int halvings = 0;
+    while (halvings < maxHalvings) {
+        // A decoder rounds a halved odd size up.
+        const int step = 1 << (halvings + 1);
+        const rt::PixelSize reduced{(coded.width + step - 1) / step, (coded.height + step - 1) / step};
+        if (!(displaySize(reduced, sampleAspectNum, sampleAspectDen, area) == shown)) break;
+        ++halvings;
+    }
+    return halvings;
+}
+
 }  // namespace rt::playback

@@ -430,8 +430,26 @@ TEST_F(MediaPlaybackTest, LatePicturesAreDroppedRatherThanShownBehindTheirTime) 
     for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i + 1))) << i;
 }
 
-TEST_F(MediaPlaybackTest, PlayCountPlaysTheFileThatManyTimesBeforeItEnds) {
+// An AVI file saying its streams are interleaved is opened without its index, which the second play's rewind then
+// loads; one that does not say so is read through its index from the start.
+class MediaPlayCount : public MediaPlaybackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MediaPlayCount, PlaysTheFileThatManyTimesBeforeItEnds) {
     const fs::path path = clip("clip.avi", soundAndPictures(3));
+    const bool saysInterleaved = GetParam();
+    {
+        // The main header's flags: the fourth field after "avih" and its size, at byte 44.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        char flags[4] = {};
+        file.seekg(44);
+        file.read(flags, 4);
+        ASSERT_TRUE(file && (flags[1] & 0x01)) << "the muxer no longer marks its AVI files interleaved";
+        if (!saysInterleaved) {
+            flags[1] = static_cast<char>(flags[1] & ~0x01);
+            file.seekp(44);
+            file.write(flags, 4);
+        }
+    }
     PlaybackOptions twice = options();
     twice.playCount = 2;
     {
@@ -443,6 +461,10 @@ TEST_F(MediaPlaybackTest, PlayCountPlaysTheFileThatManyTimesBeforeItEnds) {
     ASSERT_EQ(frames.size(), 6u);
     for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, colourOf(i % 3))) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(AviIndex, MediaPlayCount, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "SaysInterleaved" : "DoesNotSayInterleaved");
+});
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sound and timing

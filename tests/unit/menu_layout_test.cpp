@@ -122,6 +122,21 @@ TEST(MenuLayout, PictureListHandsOutEachPictureWholeAtItsOwnSize) {
     EXPECT_THROW(list.ListImages(11), rt::RuntimeError);
 }
 
+// The menu is made while the intro opens; reading its pictures then would hold back the intro's first picture.
+TEST(MenuLayout, PicturesAreDecodedWhenTheMenuFirstShowsNotWhenItIsMade) {
+    test::HostBackend backend;
+    rt::Application app{backend};
+    Form1& form = app.form<Form1>();
+    EXPECT_EQ(form.ImageList1.count(), 0);
+    EXPECT_EQ(form.imgA.Picture(), nullptr);
+    form.setVisible(true);
+    EXPECT_EQ(form.ImageList1.count(), 10);
+    EXPECT_EQ(form.imgA.Picture(), form.ImageList1.ListImages(1).Picture);
+    form.setVisible(false);
+    form.setVisible(true);
+    EXPECT_EQ(form.ImageList1.count(), 10) << "decoded once, whatever the number of times it shows";
+}
+
 TEST(MenuLayout, ShownMenuIsTheBackgroundWithTheFiveNormalPictures) {
     Menu menu;
     EXPECT_EQ(menu.pictures(), allNormal);

@@ -7,6 +7,7 @@ namespace {
 
 using rt::PixelSize;
 using rt::playback::displaySize;
+using rt::playback::halvingsThatKeepTheShownSize;
 using rt::playback::MediaClock;
 
 struct SizeCase {
@@ -36,6 +37,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{{320, 240}, 1, 1, {0, 0}, {320, 240}},        // no area: no limit
                       SizeCase{{4000, 1}, 1, 1, {797, 598}, {797, 1}},       // a sliver keeps a pixel
                       SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}}));          // nothing to show
+
+struct HalvingCase {
+    PixelSize coded;
+    int sampleAspectNum;
+    PixelSize area;
+    int maxHalvings;
+    int halvings;
+};
+
+class MediaReducedDecoding : public ::testing::TestWithParam<HalvingCase> {};
+
+TEST_P(MediaReducedDecoding, HalvesOnlyWhileThePictureIsShownAtTheSameSize) {
+    const HalvingCase& c = GetParam();
+    EXPECT_EQ(halvingsThatKeepTheShownSize(c.coded, c.sampleAspectNum, 1, c.area, c.maxHalvings), c.halvings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaReducedDecoding,
+    ::testing::Values(HalvingCase{{1920, 1080}, 1, {793, 582}, 3, 1},  // 960 x 540 still covers 793 x 446
+                      HalvingCase{{1280, 720}, 1, {793, 582}, 3, 0},   // 640 x 360 would show smaller
+                      HalvingCase{{1586, 1164}, 1, {793, 582}, 3, 1},  // exactly twice the area
+                      HalvingCase{{3840, 2160}, 1, {793, 582}, 3, 2},  // a quarter: 960 x 540
+                      HalvingCase{{3840, 2160}, 1, {793, 582}, 1, 1},  // the decoder's own limit
+                      HalvingCase{{1920, 1080}, 1, {793, 582}, 0, 0},  // a decoder that cannot
+                      HalvingCase{{640, 360}, 1, {793, 582}, 3, 0},    // shown at its own size
+                      HalvingCase{{1920, 1080}, 1, {0, 0}, 3, 0},      // no area: shown whole
+                      HalvingCase{{400, 1164}, 1, {793, 582}, 3, 1},   // tall: 200 x 582 is what is shown
+                      HalvingCase{{720, 1080}, 2, {793, 582}, 3, 0},   // wide pixels: 360 x 540 shows narrower
+                      HalvingCase{{0, 0}, 1, {793, 582}, 3, 0}));      // nothing to decode
 
 TEST(MediaClock, RunsWithTheWallClockAndHoldsWhilePaused) {
     MediaClock clock;
