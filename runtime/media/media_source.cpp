@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "runtime/media/avi_header.h"
-#include "runtime/media/display_size.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::media {
 namespace {
