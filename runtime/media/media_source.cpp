@@ -134,8 +134,8 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
     if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
         const AVRational aspect =
             stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : stream->codecpar->sample_aspect_ratio;
-        context->lowres = playback::halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height}, aspect.num,
-                                                       aspect.den, area_, codec->max_lowres);
+        context->lowres = playback::halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height},
+                                                                 aspect.num, aspect.den, area_, codec->max_lowres);
     }
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
 
