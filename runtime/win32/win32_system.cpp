@@ -1,7 +1,8 @@
 #include "runtime/win32/win32_system.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses without including it.
+#include <shellapi.h>
 
 #include <vector>
 
