@@ -6,7 +6,9 @@
 // It measures and prints; it fails only when something could not be measured at all.
 //
 //   startup_bench --disc DIR [--runs N] [--idle SECONDS] [--clip WxH] [--fps F] [--duration S]
-//                 [--ffplay PROGRAM] [--log FILE]
+//                 [--ffplay PROGRAM] [--log FILE] [--program NAME] [--runner PROGRAM]
+// --program names the program file on the disc (default discmenu); --runner starts it, e.g. wine
+// for discmenu.exe, whose windows Wine marks with the runner's own process.
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -32,6 +34,8 @@ namespace {
 
 struct Options {
     std::string disc;
+    std::string program = "discmenu";
+    std::string runner;
     std::string ffplay = "ffplay";
     std::string log = "/tmp/discmenu-startup-bench.log";
     int runs = 5;
@@ -145,7 +149,9 @@ DiscmenuRun runDiscmenu(const Options& o, ScreenProbe& probe) {
     drain(probe);
     const Rect video = videoRectInWindow(o);
     const double t0 = now();
-    const pid_t pid = spawn({o.disc + "/discmenu"}, o.log);
+    std::vector<std::string> argv{o.disc + "/" + o.program};
+    if (!o.runner.empty()) argv.insert(argv.begin(), o.runner);
+    const pid_t pid = spawn(argv, o.log);
     if (pid < 0) {
         run.failure = std::string("cannot start discmenu: ") + std::strerror(errno);
         return run;
@@ -388,6 +394,10 @@ bool parse(int argc, char** argv, Options& o) {
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (arg == "--disc")
             o.disc = value();
+        else if (arg == "--program")
+            o.program = value();
+        else if (arg == "--runner")
+            o.runner = value();
         else if (arg == "--ffplay")
             o.ffplay = value();
         else if (arg == "--log")
@@ -416,13 +426,14 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: %s --disc DIR [--runs N] [--idle SECONDS] [--clip WxH] [--fps F] [--duration S] "
-                     "[--ffplay PROGRAM] [--log FILE]\n",
+                     "[--ffplay PROGRAM] [--log FILE] [--program NAME] [--runner PROGRAM]\n",
                      argv[0]);
         return 2;
     }
     const std::string clip = o.disc + "/velk.avi";
-    if (access((o.disc + "/discmenu").c_str(), X_OK) != 0 || access(clip.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "startup_bench: %s must hold discmenu and velk.avi\n", o.disc.c_str());
+    if (access((o.disc + "/" + o.program).c_str(), o.runner.empty() ? X_OK : R_OK) != 0 ||
+        access(clip.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "startup_bench: %s must hold %s and velk.avi\n", o.disc.c_str(), o.program.c_str());
         return 1;
     }
     const char* audioDriver = std::getenv("SDL_AUDIODRIVER");

@@ -32,7 +32,9 @@ configure_and_build() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
 }
 
-step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON
+# The Linux build also runs the Windows build's program under Wine, from build-win64 (built below).
+step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON \
+  -DDISCMENU_WINDOWS_BUILD_DIR="$PWD/build-win64"
 step "build with sanitizers" configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON
 step "build fuzz targets" env CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build fuzz targets" cmake --build build-fuzz -j "$jobs"
@@ -52,8 +54,10 @@ step "Wine prefix" . tools/wine.sh build-win64/wine-prefix
 # must never pass for a green run.
 run_layer() { ctest --no-tests=error --output-on-failure --timeout 300 "$@"; }
 step "unit tests" run_layer --test-dir build -L unit -j "$jobs"
-step "end-to-end tests" run_layer --test-dir build -L e2e
+# Labels are patterns: the Linux program's end-to-end layer is "e2e" alone, not "wine-e2e".
+step "end-to-end tests" run_layer --test-dir build -L '^e2e$'
 step "unit tests under Wine" run_layer --test-dir build-win64 -L wine
+step "end-to-end tests under Wine" run_layer --test-dir build -L wine-e2e
 step "publisher's kit tests" run_layer --test-dir build -L kit -j "$jobs"
 # The sample disc as a publisher would ship it, with the programs for both systems: checked, then
 # made into an image. The end-to-end layer runs the program from such an image.

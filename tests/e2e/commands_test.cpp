@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "e2e_test.h"
 
@@ -80,21 +79,9 @@ TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
     ASSERT_TRUE(menu);
 
     if (!c.key.empty()) {
-        hand->moveAlong({{onScreen(*menu, {100, 500})}});
-        hand->focus(*menu);
-        hand->pressKey(c.key);
+        releaseKeyOn(*menu, c.key);
     } else {
-        const Point target = layout::buttons.at(static_cast<std::size_t>(c.button)).rect.centre();
-        for (int click = 0; click < c.clicks; ++click) {
-            hand->moveAlong({{onScreen(*menu, {100, 300})}, {onScreen(*menu, target)}});
-            hand->click(1);
-            if (click + 1 < c.clicks) {
-                ASSERT_TRUE(waitUntil([&] { return disc.launches().size() > static_cast<std::size_t>(click); }))
-                    << "click " << click + 1 << " started nothing";
-                // Two clicks, not a double-click: a double-click on a button acts once.
-                std::this_thread::sleep_for(700ms);
-            }
-        }
+        ASSERT_TRUE(clickButton(*menu, c.button, c.clicks));
     }
 
     switch (c.outcome) {

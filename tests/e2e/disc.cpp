@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 
@@ -37,20 +38,27 @@ std::string toString(const std::vector<Launch>& launches) {
     return text;
 }
 
-Disc::Disc() {
+std::string windowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    std::ranges::replace(text, '/', '\\');
+    return text;
+}
+
+Disc::Disc(ProgramUnderTest program) : program_(std::move(program)) {
     std::string pattern = (fs::temp_directory_path() / "discmenu e2e XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     // The program learns its folder from the kernel, which names it without symbolic links.
     root_ = fs::canonical(pattern);
-    folder_ = root_ / "QUORIN DISC";
+    folder_ = root_ / program_.folderName;
     recorders_ = root_ / "recorders";
     record_ = root_ / "launches.txt";
     output_ = root_ / "program-output.txt";
     fs::create_directories(folder_);
     fs::create_directories(recorders_);
-    fs::copy_file(E2E_DISCMENU, folder_ / "discmenu");
-    fs::permissions(folder_ / "discmenu", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                              fs::perms::others_read | fs::perms::others_exec);
+    const fs::path copy = folder_ / program_.fileName;
+    fs::copy_file(program_.binary, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     putOnPath("xdg-open");
 }
 
@@ -92,7 +100,12 @@ void Disc::writeRecorder(const fs::path& path) const {
                               fs::perms::others_read | fs::perms::others_exec);
 }
 
-void Disc::putStandIn(const std::string& relative) { writeRecorder(folder_ / relative); }
+void Disc::putStandIn(const std::string& relative) {
+    if (program_.windowsRecorder.empty()) return writeRecorder(folder_ / relative);
+    const fs::path path = folder_ / relative;
+    fs::create_directories(path.parent_path());
+    fs::copy_file(program_.windowsRecorder, path, fs::copy_options::overwrite_existing);
+}
 
 void Disc::putOnPath(const std::string& name) { writeRecorder(recorders_ / name); }
 
@@ -119,15 +132,26 @@ std::unique_ptr<Process> Disc::start(const std::string& display) const {
 
 std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     const char* path = std::getenv("PATH");
-    std::map<std::string, std::string> changes = options.env;
+    std::map<std::string, std::string> changes = program_.env;
+    for (const auto& [name, value] : options.env) changes[name] = value;
     changes["PATH"] = recorders_.string() + ":" + (path ? path : "/usr/bin:/bin");
     changes["E2E_LAUNCH_RECORD"] = record_.string();
+    if (!program_.windowsRecorder.empty()) changes["E2E_WINDOWS_LAUNCH_RECORD"] = windowsPath(record_);
     if (!options.display.empty()) changes["DISPLAY"] = options.display;
     std::vector<std::string> env = environmentWith(changes);
     std::erase_if(env, [&](const std::string& entry) {
         return std::ranges::find(options.unset, entry.substr(0, entry.find('='))) != options.unset.end();
     });
-    return std::make_unique<Process>(LaunchOptions{.argv = {(folder_ / options.program).string()},
+    // A file of the disc's own, such as its autorun script, is started as it is; the program under
+    // test is started by its runner, if it has one.
+    std::vector<std::string> argv;
+    if (options.program.empty()) {
+        argv = program_.runner;
+        argv.push_back((folder_ / program_.fileName).string());
+    } else {
+        argv.push_back((folder_ / options.program).string());
+    }
+    return std::make_unique<Process>(LaunchOptions{.argv = argv,
                                                    .env = env,
                                                    .workingFolder = root_.string(),
                                                    .outputPath = output_.string(),

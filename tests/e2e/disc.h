@@ -18,6 +18,26 @@ struct Launch {
 };
 std::string toString(const std::vector<Launch>& launches);
 
+// The program a test binary drives, and how it is started. Each test binary defines
+// programUnderTest(): the Linux build's binary started directly, or the Windows build's under Wine.
+struct ProgramUnderTest {
+    std::filesystem::path binary;
+    std::string fileName;                      // its name on the disc
+    std::vector<std::string> runner;           // what starts it, in front of its path: empty, or {"wine"}
+    std::string folderName;                    // the disc folder's name, as its volume label would give it
+    std::map<std::string, std::string> env{};  // set for it, before a test's own settings
+    // Whether it sees the screen of whichever X server it is started on. Under Wine it sees the
+    // screen of the session's desktop, which every X server used with one prefix shares.
+    bool seesEachServersScreen = true;
+    // When set, the stand-ins on the disc are copies of this Windows program, which finds the
+    // record file through E2E_WINDOWS_LAUNCH_RECORD as a Windows path.
+    std::filesystem::path windowsRecorder{};
+};
+ProgramUnderTest programUnderTest();
+
+// The Windows path Wine gives a Unix path: the drive Z: is the Unix root in every new prefix.
+std::string windowsPath(const std::filesystem::path& path);
+
 // A disc made for one test in a temporary folder: the program copied in beside its clip and
 // command.ini, like a burned disc. The folder name holds a blank, as a volume label may.
 //
@@ -26,7 +46,7 @@ std::string toString(const std::vector<Launch>& launches);
 // record file, so a test can tell exactly what was started, with which arguments, and how often.
 class Disc {
 public:
-    Disc();
+    explicit Disc(ProgramUnderTest program = programUnderTest());
     ~Disc();
     Disc(const Disc&) = delete;
     Disc& operator=(const Disc&) = delete;
@@ -40,7 +60,7 @@ public:
     void putCommandIni(const std::string& bytes) { putFile("command.ini", bytes); }
     // A named pipe that nobody writes to: reading it would wait for ever.
     void putPipe(const std::string& relative);
-    // A recorder at `relative` inside the disc, such as the catalogue or a content script.
+    // A recorder at `relative` inside the disc, such as the catalogue or a content program.
     void putStandIn(const std::string& relative);
     // A recorder named `name` on the program's PATH.
     void putOnPath(const std::string& name);
@@ -58,7 +78,8 @@ public:
         std::map<std::string, std::string> env{};  // set for the program
         std::vector<std::string> unset{};          // taken out of its environment
         std::vector<int> closedStreams{};          // standard descriptors it starts with closed
-        std::string program{"discmenu"};           // the file on the disc started, such as "autorun"
+        std::string program{};                     // a file of the disc's to start, such as "autorun";
+                                                   // empty: the program under test
     };
     std::unique_ptr<Process> start(const StartOptions& options) const;
     std::string programOutput() const;
@@ -66,6 +87,7 @@ public:
 private:
     void writeRecorder(const std::filesystem::path& path) const;
 
+    ProgramUnderTest program_;
     std::filesystem::path root_;
     std::filesystem::path folder_;
     std::filesystem::path recorders_;

@@ -81,6 +81,27 @@ Point E2eTest::onScreen(WindowId window, Point inWindow) {
     return {place->area.x + inWindow.x, place->area.y + inWindow.y};
 }
 
+::testing::AssertionResult E2eTest::clickButton(WindowId menu, int button, int clicks) {
+    const Point target = layout::buttons.at(static_cast<std::size_t>(button)).rect.centre();
+    for (int click = 0; click < clicks; ++click) {
+        hand->moveAlong({{onScreen(menu, {100, 300})}, {onScreen(menu, target)}});
+        hand->click(1);
+        if (click + 1 == clicks) break;
+        if (!waitUntil([&] { return disc.launches().size() > static_cast<std::size_t>(click); })) {
+            return ::testing::AssertionFailure() << "click " << click + 1 << " started nothing";
+        }
+        // Two clicks, not a double-click: a double-click on a button acts once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void E2eTest::releaseKeyOn(WindowId menu, const std::string& key) {
+    hand->moveAlong({{onScreen(menu, {100, 500})}});
+    hand->focus(menu);
+    hand->pressKey(key);
+}
+
 std::vector<Launch> E2eTest::launchesSettledAt(std::size_t count) {
     waitUntil([&] { return disc.launches().size() >= count; });
     // Starting is detached, so a launch too many could still be on its way.

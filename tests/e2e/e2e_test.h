@@ -40,6 +40,11 @@ protected:
     // appears; fails the test when it does not.
     std::optional<WindowId> startAtMenu();
     Point onScreen(WindowId window, Point inWindow);
+    // Moves the pointer onto the button (0 = imgA) from the bare background and clicks it, `clicks`
+    // times; each click but the last must start something, and the next waits past a double-click.
+    ::testing::AssertionResult clickButton(WindowId menu, int button, int clicks = 1);
+    // Releases a key on the menu with the pointer on its bare background and the menu focused.
+    void releaseKeyOn(WindowId menu, const std::string& key);
     // Waits until the record holds `count` launches, and a little longer to see that no more come.
     std::vector<Launch> launchesSettledAt(std::size_t count);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace e2e {
@@ -41,7 +42,16 @@ Difference compare(const Image& got, const Image& want) {
     for (int y = 0; y < got.height; ++y) {
         for (int x = 0; x < got.width; ++x) {
             if (got.at(x, y) == want.at(x, y)) continue;
-            if (d.count++ == 0) d = {1, {x, y}, got.at(x, y), want.at(x, y)};
+            if (d.count++ == 0) {
+                d.first = {x, y};
+                d.got = got.at(x, y);
+                d.want = want.at(x, y);
+            }
+            for (int shift : {0, 8, 16}) {
+                const int gap = std::abs(static_cast<int>((got.at(x, y) >> shift) & 0xFF) -
+                                         static_cast<int>((want.at(x, y) >> shift) & 0xFF));
+                d.largestGap = std::max(d.largestGap, gap);
+            }
         }
     }
     return d;
@@ -50,8 +60,8 @@ Difference compare(const Image& got, const Image& want) {
 std::string describe(const Difference& d) {
     if (d.count < 0) return "the pictures differ in size";
     if (d.count == 0) return "no pixel differs";
-    return std::to_string(d.count) + " pixels differ, the first at " + toString(d.first) + ": got " + hex(d.got) +
-           ", want " + hex(d.want);
+    return std::to_string(d.count) + " pixels differ, by up to " + std::to_string(d.largestGap) +
+           " in a channel; the first at " + toString(d.first) + ": got " + hex(d.got) + ", want " + hex(d.want);
 }
 
 std::string hex(std::uint32_t colour) {

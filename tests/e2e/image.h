@@ -41,12 +41,14 @@ struct Image {
     void paste(const Image& picture, Point at);
 };
 
-// How two pictures of one size differ: how many pixels, and the first one in reading order.
+// How two pictures of one size differ: how many pixels, the first one in reading order, and the
+// largest difference of one colour channel anywhere.
 struct Difference {
     long count = 0;
     Point first{};
     std::uint32_t got = 0;
     std::uint32_t want = 0;
+    int largestGap = 0;
 };
 Difference compare(const Image& got, const Image& want);
 std::string describe(const Difference& d);

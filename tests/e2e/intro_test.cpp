@@ -111,6 +111,10 @@ class CentringTest : public E2eTest, public ::testing::WithParamInterface<Screen
 // Both windows land on the same centred place, worked out in twips and rounded half up.
 TEST_P(CentringTest, BothWindowsAreCentredOnTheScreen) {
     const ScreenCase& c = GetParam();
+    if (!programUnderTest().seesEachServersScreen) {
+        GTEST_SKIP() << "the program sees its session's screen, not this server's: each screen size needs a session "
+                        "of its own";
+    }
     PrivateXvfb server(c.width, c.height);
     // The program must be gone before its server is.
     struct EndProgramFirst {
