@@ -56,11 +56,25 @@ section "Start-up, playback, hand-over and idleness (X display)"
 "$bench_dir/startup_bench" --disc "$disc" --runs "$runs" --idle "$idle" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 
+section "The Windows program under Wine (X display)"
+# The Windows build beside this one, started by wine in its own quiet prefix. Wine's own start-up is
+# in every figure: on Windows the program starts without it.
+windows_build=${WINDOWS_BUILD:-build-win64}
+if [ -e "$windows_build/disc/discmenu.exe" ] && command -v wine >/dev/null; then
+  (
+    . tools/wine.sh "$windows_build/wine-prefix" &&
+      "$bench_dir/startup_bench" --disc "$windows_build/disc" --program discmenu.exe --runner "$(command -v wine)" \
+        --runs "${WINE_RUNS:-3}" --idle 1 --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration"
+  ) || status=1
+else
+  echo "no Windows build in $windows_build (or no wine); not measured"
+fi
+
 section "The program's file"
 # The file a disc carries: this build's, and the shipped (Release, tools/run.sh) one when it is there.
-for program in "$disc/discmenu" build-run/disc/discmenu; do
+for program in "$disc/discmenu" build-run/disc/discmenu "$windows_build/discmenu.exe" build-win32/discmenu.exe; do
   [ -e "$program" ] || continue
-  if readelf -S "$program" 2>/dev/null | grep -q '\.debug_info'; then debug="with debug information"; else debug="without debug information"; fi
+  if objdump -h "$program" 2>/dev/null | grep -q '\.debug_info'; then debug="with debug information"; else debug="without debug information"; fi
   printf '%-32s %8.0f KiB, %s\n' "$program" "$(($(stat -c %s "$program") / 1024))" "$debug"
 done
 

@@ -18,7 +18,7 @@ if [ "${1:-run}" = test ]; then
   want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev
          clang libclang-rt-14-dev clang-format python3)
-  # The benchmarks measure the intro against two other players; binutils' readelf tells whether the
+  # The benchmarks measure the intro against two other players; binutils' objdump tells whether the
   # program ships with debug information.
   want+=(mpv binutils)
 fi

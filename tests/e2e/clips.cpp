@@ -37,7 +37,9 @@ std::filesystem::path clip(const ClipShape& shape) {
     const std::lock_guard guard(lock);
     const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
     const std::string length = std::to_string(shape.seconds);
-    const std::filesystem::path path = clipFolder() / ("clip-" + length + "s-" + size + ".avi");
+    // Motion JPEG with PCM sound, as the sample disc carries: every Windows decodes it, so the
+    // Windows program's tests under Wine play the same clips.
+    const std::filesystem::path path = clipFolder() / ("clip-" + length + "s-" + size + "-mjpeg.avi");
     if (std::filesystem::exists(path)) return path;
 
     const ToolResult made = runTool({E2E_FFMPEG,
@@ -54,13 +56,13 @@ std::filesystem::path clip(const ClipShape& shape) {
                                      "-i",
                                      "sine=f=440:sample_rate=44100:d=" + length,
                                      "-c:v",
-                                     "mpeg4",
+                                     "mjpeg",
                                      "-q:v",
                                      "2",
+                                     "-pix_fmt",
+                                     "yuvj420p",
                                      "-c:a",
-                                     "libmp3lame",
-                                     "-b:a",
-                                     "64k",
+                                     "pcm_s16le",
                                      "-shortest",
                                      path.string()},
                                     std::chrono::seconds(120));
