@@ -1,16 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "runtime/backend.h"
 #include "runtime/clock.h"
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/playback.h"
+#include "runtime/playback/playback_host.h"
 
 namespace rt::media {
 
@@ -31,10 +30,10 @@ public:
     // Starts at once: opens the file on a worker thread and plays it.
     Playback(std::string path, PlaybackOptions options, AudioOpener openAudio, rt::Clock& clock,
              PlaybackListener& listener);
-    // Stops the worker and waits a short while for it to finish. A worker stuck in a read that the kernel does not
-    // give up is left behind: it owns what it uses and ends once the read returns. No notification reaches the
-    // listener once the destructor has returned.
-    ~Playback();
+    // Stops the worker and waits a short while for it to finish (see PlaybackHost). A worker stuck in a read that the
+    // kernel does not give up is left behind: it owns what it uses and ends once the read returns. No notification
+    // reaches the listener once the destructor has returned.
+    ~Playback() = default;
 
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -46,14 +45,9 @@ public:
     // Stops at once and releases the file and the sound output. Ignored when already stopped.
     void stop();
 
-    // How many workers have been left behind in this process.
-    static std::atomic<int>& leftBehind();
-
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    std::thread worker_;
-    std::thread watchdog_;
+    // The worker and the watchdog, as every platform's player has them; the worker here runs a PlaybackWorker.
+    playback::PlaybackHost host_;
 };
 
 // Whether a playback had to leave its worker behind, stuck in a read the kernel does not give up. Such a worker
