@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "runtime/freetype/font_text_renderer.h"
-#include "runtime/media/decoding_playback_factory.h"
-#include "runtime/media/playback.h"
+#include "runtime/linux/player_module_loader.h"
 #include "runtime/platform.h"
+#include "runtime/playback/deferred_playback_factory.h"
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
 #include "runtime/posix/standard_streams.h"
@@ -18,10 +18,17 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
     posix::reopenClosedStandardStreams();
     // Before SDL or the player start any thread, so that every thread leaves these signals to it.
     posix::QuitSignals quitSignals;
-    media::silenceDecoderMessages();
     try {
         posix::PosixSystem system;
         sdl::SdlBackend backend(system);
+        // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
+        // them beside the window (see DeferredPlaybackFactory) instead of the window waiting for them. The loading
+        // starts once the window system has started: it needs the system's loader, which serves one thread at a time.
+        playback::DeferredPlaybackFactory player;
+        media::PlayerModuleLoader playerModule(
+            media::builtInPlayerModule(), [&player, &backend](const media::PlayerModule* module) {
+                player.provide(module ? module->factoryFor(backend) : PlaybackFactory{});
+            });
         quitSignals.setHandler([&backend] { backend.requestQuit(); });
         struct ForgetHandler {
             posix::QuitSignals& signals;
@@ -30,13 +37,14 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         int status = 0;
         {
             Application app(backend);
-            app.setPlaybackFactory(media::decodingPlaybackFactory(backend));
+            app.setPlaybackFactory(player.factory());
             app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
             status = run(app);
         }
         // A player's worker still stuck in a read would use the backend's clock and sound after the backend
-        // is gone; the windows are closed, so the process ends here and the system takes back the rest.
-        if (media::workersLeftBehind()) {
+        // is gone, and a module still loading would be in the system's loader while the process takes itself down;
+        // the windows are closed, so the process ends here and the system takes back the rest.
+        if (playerModule.leftSomethingBehind()) {
             std::fflush(nullptr);
             std::_Exit(status);
         }

@@ -1,0 +1,134 @@
+// The player's playbacks while its decoder is still being loaded: what the player asked for in the meantime is what
+// the real playback starts with, and a decoder that never comes ends the intro like a file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/playback/deferred_playback_factory.h"
+#include "test_support.h"
+
+namespace {
+
+using rt::PlayState;
+using test::ScriptedPlayback;
+
+struct StateLog final : rt::PlaybackListener {
+    std::vector<PlayState> states;
+    void stateChanged(PlayState state) override { states.push_back(state); }
+    void frameReady(std::shared_ptr<const rt::Image>) override {}
+};
+
+struct Deferred {
+    rt::playback::DeferredPlaybackFactory deferred;
+    ScriptedPlayback::Record record;
+    StateLog log;
+    int made = 0;
+
+    rt::PlaybackFactory real() {
+        return [this](const std::string& path, const rt::PlaybackOptions& options, rt::PlaybackListener& listener) {
+            ++made;
+            return ScriptedPlayback::factory(record)(path, options, listener);
+        };
+    }
+    std::unique_ptr<rt::PlaybackControl> open() {
+        rt::PlaybackOptions options;
+        options.volume = 30;
+        return deferred.factory()("/disc/velk.avi", options, log);
+    }
+};
+
+struct WaitCase {
+    const char* name;
+    std::vector<std::string> before;    // the player's commands before the decoder arrives
+    bool started;                       // whether the real playback is made
+    std::vector<std::string> passedOn;  // what it is told right after being made
+};
+
+TEST(DeferredPlayback, TheRealPlaybackStartsInTheStateThePlayerLastAskedFor) {
+    const WaitCase cases[] = {
+        {"nothing", {}, true, {}},
+        {"pause", {"pause"}, true, {"pause"}},
+        {"pause then play", {"pause", "play"}, true, {}},
+        {"stop", {"stop"}, false, {}},
+        {"stop then pause", {"stop", "pause"}, false, {}},
+        {"stop then play", {"stop", "play"}, true, {}},
+        {"pause then stop", {"pause", "stop"}, false, {}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deferred d;
+        auto playback = d.open();
+        for (const std::string& command : c.before) {
+            if (command == "play") playback->play();
+            if (command == "pause") playback->pause();
+            if (command == "stop") playback->stop();
+        }
+        EXPECT_EQ(d.made, 0);
+        d.deferred.provide(d.real());
+        EXPECT_EQ(d.made, c.started ? 1 : 0);
+        if (c.started) {
+            EXPECT_EQ(d.record.path, "/disc/velk.avi");
+            EXPECT_EQ(d.record.options.volume, 30);
+            EXPECT_EQ(d.record.listener, &d.log);
+        }
+        EXPECT_EQ(d.record.calls, c.passedOn);
+        EXPECT_TRUE(d.log.states.empty());
+    }
+}
+
+TEST(DeferredPlayback, OnceTheDecoderIsThereCommandsGoStraightThrough) {
+    Deferred d;
+    d.deferred.provide(d.real());
+    d.deferred.provide({});  // only the first arrival counts
+    auto playback = d.open();
+    EXPECT_EQ(d.made, 1);
+    playback->pause();
+    playback->play();
+    playback->stop();
+    EXPECT_EQ(d.record.calls, (std::vector<std::string>{"pause", "play", "stop"}));
+}
+
+TEST(DeferredPlayback, WithoutADecoderThePlayerHearsOpeningThenStopped) {
+    Deferred waiting, stoppedFirst, askedLater;
+    auto waitingPlayback = waiting.open();
+    auto stoppedPlayback = stoppedFirst.open();
+    stoppedPlayback->stop();
+    waiting.deferred.provide({});
+    stoppedFirst.deferred.provide({});
+    askedLater.deferred.provide({});
+    auto laterPlayback = askedLater.open();
+
+    const std::vector<PlayState> cannotOpen{PlayState::transitioning, PlayState::stopped};
+    EXPECT_EQ(waiting.log.states, cannotOpen);
+    EXPECT_TRUE(stoppedFirst.log.states.empty());
+    EXPECT_EQ(askedLater.log.states, cannotOpen);
+    // Playing again tries again, and fails the same way.
+    stoppedPlayback->play();
+    EXPECT_EQ(stoppedFirst.log.states, cannotOpen);
+}
+
+TEST(DeferredPlayback, APlaybackLetGoOfBeforeTheDecoderComesIsForgotten) {
+    Deferred d;
+    d.open().reset();
+    auto kept = d.open();
+    d.deferred.provide(d.real());
+    EXPECT_EQ(d.made, 1);
+}
+
+TEST(DeferredPlayback, TheDecoderMayArriveFromAnotherThreadWhileThePlayerIsBusy) {
+    Deferred d;
+    std::vector<std::unique_ptr<rt::PlaybackControl>> playbacks;
+    for (int i = 0; i < 50; ++i) playbacks.push_back(d.open());
+    std::thread loader([&] { d.deferred.provide(d.real()); });
+    for (int i = 0; i < 50; ++i) {
+        if (i % 2 == 0) playbacks[i].reset();
+    }
+    loader.join();
+    auto last = d.open();
+    EXPECT_GE(d.made, 26);
+    EXPECT_LE(d.made, 51);
+}
+
+}  // namespace

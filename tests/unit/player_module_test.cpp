@@ -1,0 +1,116 @@
+// The player module the Linux program carries inside itself: it loads beside the program and plays through the
+// program's backend, and a damaged copy leaves the program without a player instead of taking it down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "runtime/linux/player_module_loader.h"
+#include "tests/host/host_backend.h"
+#include "tests/unit/media_test_clips.h"
+
+namespace {
+
+using rt::PlayState;
+using rt::media::PlayerModule;
+using rt::media::PlayerModuleLoader;
+using namespace std::chrono_literals;
+
+const PlayerModule* loadAndWait(std::span<const std::uint8_t> compressed) {
+    std::promise<const PlayerModule*> arrived;
+    auto future = arrived.get_future();
+    PlayerModuleLoader loader(compressed, [&arrived](const PlayerModule* module) { arrived.set_value(module); });
+    EXPECT_EQ(future.wait_for(30s), std::future_status::ready);
+    // The loader's thread ends just after handing the module over.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (loader.leftSomethingBehind() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(loader.leftSomethingBehind());
+    return future.get();
+}
+
+class Watcher final : public rt::PlaybackListener {
+public:
+    void stateChanged(PlayState state) override {
+        std::lock_guard lock(mutex_);
+        states_.push_back(state);
+        changed_.notify_all();
+    }
+    void frameReady(std::shared_ptr<const rt::Image> frame) override {
+        std::lock_guard lock(mutex_);
+        if (!first_) first_ = std::move(frame);
+        changed_.notify_all();
+    }
+    bool waitFor(PlayState state) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s,
+                                 [&] { return std::find(states_.begin(), states_.end(), state) != states_.end(); });
+    }
+    std::shared_ptr<const rt::Image> firstFrame() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return first_ != nullptr; });
+        return first_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<PlayState> states_;
+    std::shared_ptr<const rt::Image> first_;
+};
+
+TEST(PlayerModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
+    const PlayerModule* module = loadAndWait(rt::media::builtInPlayerModule());
+    ASSERT_NE(module, nullptr);
+
+    const auto clip = std::filesystem::temp_directory_path() / ("module-clip-" + std::to_string(::getpid()) + ".avi");
+    media_test::ClipPlan plan;
+    plan.width = 64;
+    plan.height = 48;
+    plan.colours = {0x28A0DC, 0x28A0DC, 0x28A0DC};
+    media_test::writeClip(clip, plan);
+
+    test::HostBackend backend;
+    Watcher watcher;
+    rt::PlaybackOptions options;
+    options.videoArea = {320, 240};
+    {
+        auto playback = module->factoryFor(backend)(clip.string(), options, watcher);
+        EXPECT_TRUE(watcher.waitFor(PlayState::playing));
+        const auto frame = watcher.firstFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->width, 64);
+        EXPECT_EQ(frame->height, 48);
+        playback->stop();
+    }
+    EXPECT_FALSE(module->workersLeftBehind());
+    std::filesystem::remove(clip);
+}
+
+TEST(PlayerModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
+    const auto whole = rt::media::builtInPlayerModule();
+    const std::vector<std::uint8_t> notGzip = {'E', 'L', 'F', 0, 1, 2, 3};
+    std::vector<std::uint8_t> flipped(whole.begin(), whole.end());
+    flipped[flipped.size() / 2] ^= 0xFF;
+    const struct {
+        const char* name;
+        std::span<const std::uint8_t> bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"not gzip data", notGzip},
+        {"cut short", whole.first(whole.size() / 2)},
+        {"a byte changed", flipped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadAndWait(c.bytes), nullptr);
+    }
+}
+
+}  // namespace
