@@ -17,7 +17,9 @@ constexpr std::size_t maxQueuedPackets = 512;
 constexpr std::size_t maxQueuedBytes = 48u << 20;
 
 // Decoders on a two-core machine: frame threading on two threads keeps the picture ahead without starving the
-// rest of the program. Sound decoding is cheap enough for one.
+// rest of the program. Sound decoding is cheap enough for one. A threaded or reordering video decoder gives its first
+// picture only after several more packets, which from a 1x disc is a second or more: the first picture comes from a
+// decoder of its own (see firstPictureAlone).
 constexpr int videoDecoderThreads = 2;
 constexpr int audioDecoderThreads = 1;
 
@@ -140,6 +142,15 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
 
     Decoder& target = decoder(kind);
+    if (type == AVMEDIA_TYPE_VIDEO && (codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_DELAY))) {
+        ff::CodecPtr alone(avcodec_alloc_context3(codec));
+        if (alone && avcodec_parameters_to_context(alone.get(), stream->codecpar) >= 0) {
+            alone->pkt_timebase = stream->time_base;
+            alone->thread_count = 1;
+            alone->lowres = context->lowres;
+            if (avcodec_open2(alone.get(), codec, nullptr) >= 0) target.firstPicture = std::move(alone);
+        }
+    }
     target.streamIndex = index;
     target.timeBase = stream->time_base;
     target.context = std::move(context);
@@ -189,11 +200,44 @@ bool MediaSource::readPacket() {
     return true;
 }
 
+// The first packet alone, drained at once: a key frame decodes to the first picture without the packets after it.
+// The packet stays queued for the main decoder, which starts from it as it would have; the picture it makes of it
+// again is skipped. When the first packet gives no picture alone, the main decoder does the work as usual.
+std::optional<MediaSource::Next> MediaSource::firstPictureAlone(AVFrame& into) {
+    Decoder& d = video_;
+    while (d.queue.empty() && !endOfInput_) {
+        if (shouldStop_ && shouldStop_()) return Next::later;
+        if (!readPacket()) return Next::later;
+    }
+    const ff::CodecPtr alone = std::move(d.firstPicture);
+    if (d.queue.empty() || avcodec_send_packet(alone.get(), d.queue.front().get()) < 0 ||
+        avcodec_send_packet(alone.get(), nullptr) < 0 || avcodec_receive_frame(alone.get(), &into) < 0)
+        return std::nullopt;
+    d.skipShown = true;
+    d.shownStamp = into.best_effort_timestamp != AV_NOPTS_VALUE ? into.best_effort_timestamp : into.pts;
+    return Next::frame;
+}
+
+bool MediaSource::alreadyShown(Decoder& d, const AVFrame& frame) {
+    if (!d.skipShown) return false;
+    const std::int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+    // Without stamps to tell, the main decoder's first frame is taken to be the same picture.
+    if (d.shownStamp == AV_NOPTS_VALUE || stamp == AV_NOPTS_VALUE || stamp >= d.shownStamp) d.skipShown = false;
+    return stamp == AV_NOPTS_VALUE || d.shownStamp == AV_NOPTS_VALUE || stamp <= d.shownStamp;
+}
+
 MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
     Decoder& d = decoder(kind);
     if (!d.context || d.finished) return Next::finished;
+    if (d.firstPicture) {
+        if (const std::optional<Next> first = firstPictureAlone(into)) return *first;
+    }
     while (true) {
         const int received = avcodec_receive_frame(d.context.get(), &into);
+        if (received == 0 && alreadyShown(d, into)) {
+            av_frame_unref(&into);
+            continue;
+        }
         if (received == 0) {
             d.failuresInARow = 0;
             return Next::frame;
@@ -245,6 +289,7 @@ bool MediaSource::rewind() {
         d->queue.clear();
         d->queuedBytes = 0;
         d->drainSent = false;
+        d->skipShown = false;
         if (d->context) {
             avcodec_flush_buffers(d->context.get());
             d->finished = false;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/geometry.h"
@@ -67,12 +68,19 @@ private:
         bool drainSent = false;
         bool finished = false;
         int failuresInARow = 0;
+        // The first picture's own decoder (see firstPictureAlone), until it has given it.
+        ff::CodecPtr firstPicture;
+        // The main decoder's frames up to the one the first picture's decoder gave are skipped: it was shown.
+        bool skipShown = false;
+        std::int64_t shownStamp = 0;
     };
 
     MediaSource(ShouldStop shouldStop, rt::PixelSize area) : shouldStop_(std::move(shouldStop)), area_(area) {}
     static int interruptThunk(void* self);
     bool openStream(StreamKind kind, AVMediaType type, int related);
     bool readPacket();
+    std::optional<Next> firstPictureAlone(AVFrame& into);
+    bool alreadyShown(Decoder& decoder, const AVFrame& frame);
     bool queueFull(const Decoder& decoder) const;
 
     Decoder& decoder(StreamKind kind) { return kind == StreamKind::video ? video_ : audio_; }

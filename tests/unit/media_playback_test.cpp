@@ -334,6 +334,7 @@ protected:
 struct CodecCase {
     const char* name;
     media_test::PictureCodec codec;
+    int bFrames = 0;
 };
 
 class MediaPicturesInOrder : public MediaPlaybackTest, public ::testing::WithParamInterface<CodecCase> {};
@@ -341,24 +342,31 @@ class MediaPicturesInOrder : public MediaPlaybackTest, public ::testing::WithPar
 TEST_P(MediaPicturesInOrder, EachPictureArrivesAtItsTimeInItsColour) {
     media_test::ClipPlan plan = soundAndPictures();
     plan.codec = GetParam().codec;
+    plan.bFrames = GetParam().bFrames;
     const fs::path path = clip("clip.avi", plan);
     {
         Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    // The first picture comes from a decoder of its own; the main decoder's copy of it is not shown again.
 
     const std::vector<Shown> frames = listener_.frames();
     ASSERT_EQ(frames.size(), plan.colours.size());
     const double start = listener_.timeOf(playing);
+    // An AVI file with B-frames stamps its pictures one frame late; the first one is shown at once all the same.
+    const double delay = plan.bFrames > 0 ? 0.1 : 0;
+    EXPECT_NEAR(frames[0].at - start, 0, 1e-6);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("picture " + std::to_string(i));
         EXPECT_EQ(frames[i].image->width, 64);
         EXPECT_EQ(frames[i].image->height, 48);
         EXPECT_TRUE(isSolid(*frames[i].image, plan.colours[i]));
-        EXPECT_NEAR(frames[i].at - start, i * 0.1, 1e-6);
+        if (i > 0) {
+            EXPECT_NEAR(frames[i].at - start, i * 0.1 + delay, 1e-6);
+        }
     }
-    EXPECT_NEAR(listener_.timeOf(ended) - start, 1.0, 0.01);
+    EXPECT_NEAR(listener_.timeOf(ended) - start, 1.0 + delay, 0.01);
 
     std::lock_guard lock(sound_->mutex);
     EXPECT_EQ(sound_->opens, 1);
@@ -369,6 +377,7 @@ TEST_P(MediaPicturesInOrder, EachPictureArrivesAtItsTimeInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, MediaPicturesInOrder,
                          ::testing::Values(CodecCase{"LimitedRangeMpeg4", media_test::PictureCodec::mpeg4},
+                                           CodecCase{"Mpeg4WithBFrames", media_test::PictureCodec::mpeg4, 2},
                                            CodecCase{"FullRangeMjpeg", media_test::PictureCodec::mjpegFullRange}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -72,7 +72,7 @@ Encoder addPictureStream(AVFormatContext& output, const ClipPlan& plan) {
     c.color_range = jpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     c.sample_aspect_ratio = {plan.sampleAspectNum, plan.sampleAspectDen};
     c.gop_size = 4;
-    c.max_b_frames = 0;
+    c.max_b_frames = jpeg ? 0 : plan.bFrames;
     c.thread_count = 1;
     // A fine fixed quantiser keeps the solid colours close to what was written.
     c.flags |= AV_CODEC_FLAG_QSCALE;

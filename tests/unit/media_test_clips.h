@@ -23,6 +23,7 @@ struct ClipPlan {
     std::size_t jumpAt = 0;
     double jumpSeconds = 0;
     PictureCodec codec = PictureCodec::mpeg4;
+    int bFrames = 0;  // MPEG-4 only: pictures predicted from both sides, which the decoder gives out of order
     int sampleAspectNum = 1;
     int sampleAspectDen = 1;
     int sampleRate = 0;  // no sound stream when zero
