@@ -35,6 +35,8 @@ configure_and_build() {
 # The Linux build also runs the Windows build's program under Wine, from build-win64 (built below).
 step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON \
   -DDISCMENU_WINDOWS_BUILD_DIR="$PWD/build-win64"
+# The program as it ships (tools/run.sh builds the same): the benchmarks measure its file on a slow disc.
+step "build the shipped program" configure_and_build build-run -DCMAKE_BUILD_TYPE=Release -DDISCMENU_TESTS=OFF
 step "build with sanitizers" configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISCMENU_WERROR=ON -DDISCMENU_SANITIZE=ON
 step "build fuzz targets" env CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build fuzz targets" cmake --build build-fuzz -j "$jobs"

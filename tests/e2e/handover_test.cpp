@@ -80,5 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenClip{"CutShort", true, headOfSampleClip()}),
     [](const ::testing::TestParamInfo<BrokenClip>& info) { return std::string(info.param.name); });
 
+#ifdef E2E_NO_PLAYER_SHIM
+// Without the libraries to play it, a good intro is skipped the way an unplayable one is.
+TEST_F(E2eTest, WithoutAPlayerTheMenuComesUpAnyway) {
+    disc.putClip(E2E_SAMPLE_CLIP);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start({.env = {{"LD_PRELOAD", E2E_NO_PLAYER_SHIM}}});
+    // Sooner than the four-second clip could have played to its end.
+    const std::optional<WindowId> menu = waitForViewable(menuTitle, 3s);
+    ASSERT_TRUE(menu) << "no menu before the clip would have ended";
+    EXPECT_TRUE(waitUntil([&] { return noneViewable(introTitle); }, 8s)) << "the intro stays up beside the menu";
+    EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+#endif
+
 }  // namespace
 }  // namespace e2e
