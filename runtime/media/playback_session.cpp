@@ -123,10 +123,6 @@ PlaybackSession::Step PlaybackSession::startWhenSoundIsReady(const FrameSink& sh
         keepSound(opening_->take());
         opening_.reset();
     }
-    // The first picture comes ahead of the decoder's pipeline (see MediaSource::firstPictureAlone); the clock starts
-    // once the next one is decoded too, so that the pictures after the first are not late from the start.
-    if (source_->has(StreamKind::video) && !picturePending_ && !picturesDone_) fillPicture();
-    if (needsAttention_()) return Step::going;
     startClock();
     return Step::going;
 }
