@@ -83,11 +83,9 @@ PlayerModuleLoader::PlayerModuleLoader(std::span<const std::uint8_t> compressedM
     state_->arrived = std::move(arrived);
     thread_ = std::thread([state = state_, compressedModule] {
         const PlayerModule* module = load(compressedModule);
-        {
-            std::lock_guard lock(state->mutex);
-            state->module = module;
-            if (state->arrived) std::exchange(state->arrived, {})(module);
-        }
+        std::lock_guard lock(state->mutex);
+        state->module = module;
+        if (state->arrived) std::exchange(state->arrived, {})(module);
         state->done = true;
     });
 }

@@ -131,6 +131,9 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return false;
     context->pkt_timebase = stream->time_base;
     context->thread_count = type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads;
+#ifdef AV_CODEC_FLAG_COPY_OPAQUE
+    context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
+#endif
     // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does so
     // when they would be shrunk to that size or less anyway.
     if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
@@ -202,7 +205,7 @@ bool MediaSource::readPacket() {
 
 // The first packet alone, drained at once: a key frame decodes to the first picture without the packets after it.
 // The packet stays queued for the main decoder, which starts from it as it would have; the picture it makes of it
-// again is skipped. When the first packet gives no picture alone, the main decoder does the work as usual.
+// again is skipped (see send). When the first packet gives no picture alone, the main decoder does the work as usual.
 std::optional<MediaSource::Next> MediaSource::firstPictureAlone(AVFrame& into) {
     Decoder& d = video_;
     while (d.queue.empty() && !endOfInput_) {
@@ -213,17 +216,31 @@ std::optional<MediaSource::Next> MediaSource::firstPictureAlone(AVFrame& into) {
     if (d.queue.empty() || avcodec_send_packet(alone.get(), d.queue.front().get()) < 0 ||
         avcodec_send_packet(alone.get(), nullptr) < 0 || avcodec_receive_frame(alone.get(), &into) < 0)
         return std::nullopt;
-    d.skipShown = true;
-    d.shownStamp = into.best_effort_timestamp != AV_NOPTS_VALUE ? into.best_effort_timestamp : into.pts;
+    d.shownPacket = d.queue.front().get();
     return Next::frame;
 }
 
-bool MediaSource::alreadyShown(Decoder& d, const AVFrame& frame) {
-    if (!d.skipShown) return false;
-    const std::int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
-    // Without stamps to tell, the main decoder's first frame is taken to be the same picture.
-    if (d.shownStamp == AV_NOPTS_VALUE || stamp == AV_NOPTS_VALUE || stamp >= d.shownStamp) d.skipShown = false;
-    return stamp == AV_NOPTS_VALUE || d.shownStamp == AV_NOPTS_VALUE || stamp <= d.shownStamp;
+// Marks what the decoder makes of the packet the first picture came from, so that the frame can be told apart
+// whatever its stamps say: the decoder carries the mark from the packet to the frames made of it.
+namespace {
+#ifdef AV_CODEC_FLAG_COPY_OPAQUE
+int shownMark;
+void markPacket(AVCodecContext&, AVPacket& packet, bool shown) { packet.opaque = shown ? &shownMark : nullptr; }
+bool marked(const AVFrame& frame) { return frame.opaque == &shownMark; }
+#else
+constexpr std::int64_t shownMarkValue = 0x5D15C;
+void markPacket(AVCodecContext& context, AVPacket&, bool shown) {
+    context.reordered_opaque = shown ? shownMarkValue : 0;
+}
+bool marked(const AVFrame& frame) { return frame.reordered_opaque == shownMarkValue; }
+#endif
+}  // namespace
+
+void MediaSource::send(Decoder& d, AVPacket& packet) {
+    markPacket(*d.context, packet, &packet == d.shownPacket);
+    if (&packet == d.shownPacket) d.shownPacket = nullptr;
+    // A packet the decoder rejects as corrupt is skipped; the next one may decode.
+    avcodec_send_packet(d.context.get(), &packet);
 }
 
 MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
@@ -234,7 +251,7 @@ MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
     }
     while (true) {
         const int received = avcodec_receive_frame(d.context.get(), &into);
-        if (received == 0 && alreadyShown(d, into)) {
+        if (received == 0 && marked(into)) {
             av_frame_unref(&into);
             continue;
         }
@@ -256,8 +273,7 @@ MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
             ff::PacketPtr packet = std::move(d.queue.front());
             d.queue.pop_front();
             d.queuedBytes -= static_cast<std::size_t>(packet->size);
-            // A packet the decoder rejects as corrupt is skipped; the next one may decode.
-            avcodec_send_packet(d.context.get(), packet.get());
+            send(d, *packet);
         } else if (!endOfInput_) {
             if (!readPacket()) return Next::later;
         } else if (!d.drainSent) {
@@ -289,7 +305,7 @@ bool MediaSource::rewind() {
         d->queue.clear();
         d->queuedBytes = 0;
         d->drainSent = false;
-        d->skipShown = false;
+        d->shownPacket = nullptr;
         if (d->context) {
             avcodec_flush_buffers(d->context.get());
             d->finished = false;

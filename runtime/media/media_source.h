@@ -70,9 +70,9 @@ private:
         int failuresInARow = 0;
         // The first picture's own decoder (see firstPictureAlone), until it has given it.
         ff::CodecPtr firstPicture;
-        // The main decoder's frames up to the one the first picture's decoder gave are skipped: it was shown.
-        bool skipShown = false;
-        std::int64_t shownStamp = 0;
+        // The packet the first picture was decoded from, until the main decoder is given it: what the main decoder
+        // makes of it is marked, and skipped, as it was shown already.
+        const AVPacket* shownPacket = nullptr;
     };
 
     MediaSource(ShouldStop shouldStop, rt::PixelSize area) : shouldStop_(std::move(shouldStop)), area_(area) {}
@@ -80,7 +80,7 @@ private:
     bool openStream(StreamKind kind, AVMediaType type, int related);
     bool readPacket();
     std::optional<Next> firstPictureAlone(AVFrame& into);
-    bool alreadyShown(Decoder& decoder, const AVFrame& frame);
+    void send(Decoder& decoder, AVPacket& packet);
     bool queueFull(const Decoder& decoder) const;
 
     Decoder& decoder(StreamKind kind) { return kind == StreamKind::video ? video_ : audio_; }

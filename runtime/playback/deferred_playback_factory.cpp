@@ -1,6 +1,7 @@
 #include "runtime/playback/deferred_playback_factory.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -47,13 +48,18 @@ public:
     // Called with the shared mutex held, once, when the decoder arrives (or is known never to).
     void arrive(const PlaybackFactory& real) {
         if (wish_ == Wish::stop) return;
-        if (!real) {
-            listener_.stateChanged(PlayState::transitioning);
-            listener_.stateChanged(PlayState::stopped);
-            return;
+        if (real) {
+            try {
+                real_ = real(path_, options_, listener_);
+                if (wish_ == Wish::pause) real_->pause();
+                return;
+            } catch (const std::exception&) {
+                // No thread to play on, say: the same as a player that cannot open the file.
+                real_.reset();
+            }
         }
-        real_ = real(path_, options_, listener_);
-        if (wish_ == Wish::pause) real_->pause();
+        listener_.stateChanged(PlayState::transitioning);
+        listener_.stateChanged(PlayState::stopped);
     }
 
 private:
@@ -96,7 +102,7 @@ private:
 
 DeferredPlaybackFactory::DeferredPlaybackFactory() : shared_(std::make_shared<Shared>()) {}
 
-DeferredPlaybackFactory::~DeferredPlaybackFactory() = default;
+DeferredPlaybackFactory::~DeferredPlaybackFactory() { provide({}); }
 
 PlaybackFactory DeferredPlaybackFactory::factory() {
     return [shared = shared_](const std::string& path, const PlaybackOptions& options,

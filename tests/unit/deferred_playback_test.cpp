@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -107,6 +108,25 @@ TEST(DeferredPlayback, WithoutADecoderThePlayerHearsOpeningThenStopped) {
     // Playing again tries again, and fails the same way.
     stoppedPlayback->play();
     EXPECT_EQ(stoppedFirst.log.states, cannotOpen);
+}
+
+TEST(DeferredPlayback, ARealPlaybackThatCannotStartEndsAsStoppedToo) {
+    Deferred failing;
+    auto playback = failing.open();
+    failing.deferred.provide([](const std::string&, const rt::PlaybackOptions&,
+                                rt::PlaybackListener&) -> std::unique_ptr<rt::PlaybackControl> {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    EXPECT_EQ(failing.log.states, (std::vector<PlayState>{PlayState::transitioning, PlayState::stopped}));
+
+    // A factory that goes away tells those still waiting that no decoder will come.
+    StateLog waiting;
+    std::unique_ptr<rt::PlaybackControl> orphan;
+    {
+        rt::playback::DeferredPlaybackFactory shortLived;
+        orphan = shortLived.factory()("/disc/velk.avi", {}, waiting);
+    }
+    EXPECT_EQ(waiting.states, (std::vector<PlayState>{PlayState::transitioning, PlayState::stopped}));
 }
 
 TEST(DeferredPlayback, APlaybackLetGoOfBeforeTheDecoderComesIsForgotten) {
