@@ -53,7 +53,12 @@ if command -v ffprobe >/dev/null; then
 fi
 
 section "Start-up, playback, hand-over and idleness (X display)"
-"$bench_dir/startup_bench" --disc "$disc" --runs "$runs" --idle "$idle" \
+# The shipped program (Release, tools/run.sh) when it is there: the test build carries debug information, which
+# also makes the player module it loads at start-up several times larger.
+startup_disc=$disc
+[ -e build-run/disc/discmenu ] && startup_disc=build-run/disc
+echo "program: $startup_disc/discmenu"
+"$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle "$idle" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 
 section "The Windows program under Wine (X display)"
