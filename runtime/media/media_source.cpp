@@ -51,6 +51,20 @@ bool startsAsInterleavedAvi(AVIOContext& input) {
     return got > 0 && aviSaysInterleaved(std::span(head.data(), static_cast<std::size_t>(got)));
 }
 
+// A decoder for the stream on `threads` threads, or null when it cannot be opened.
+ff::CodecPtr openDecoder(const AVCodec& codec, const AVStream& stream, int threads, int lowres) {
+    ff::CodecPtr context(avcodec_alloc_context3(&codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
+    context->pkt_timebase = stream.time_base;
+    context->thread_count = threads;
+    context->lowres = lowres;
+#ifdef AV_CODEC_FLAG_COPY_OPAQUE
+    context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
+#endif
+    if (avcodec_open2(context.get(), &codec, nullptr) < 0) return nullptr;
+    return context;
+}
+
 }  // namespace
 
 MediaSource::~MediaSource() = default;
@@ -127,33 +141,22 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
         (stream->codecpar->sample_rate <= 0 || stream->codecpar->ch_layout.nb_channels <= 0))
         return false;
 
-    ff::CodecPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return false;
-    context->pkt_timebase = stream->time_base;
-    context->thread_count = type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads;
-#ifdef AV_CODEC_FLAG_COPY_OPAQUE
-    context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
-#endif
     // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does so
     // when they would be shrunk to that size or less anyway.
+    int lowres = 0;
     if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
         const AVRational aspect =
             stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : stream->codecpar->sample_aspect_ratio;
-        context->lowres = playback::halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height},
-                                                                 aspect.num, aspect.den, area_, codec->max_lowres);
+        lowres = playback::halvingsThatKeepTheShownSize({stream->codecpar->width, stream->codecpar->height}, aspect.num,
+                                                        aspect.den, area_, codec->max_lowres);
     }
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
+    ff::CodecPtr context =
+        openDecoder(*codec, *stream, type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads, lowres);
+    if (!context) return false;
 
     Decoder& target = decoder(kind);
-    if (type == AVMEDIA_TYPE_VIDEO && (codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_DELAY))) {
-        ff::CodecPtr alone(avcodec_alloc_context3(codec));
-        if (alone && avcodec_parameters_to_context(alone.get(), stream->codecpar) >= 0) {
-            alone->pkt_timebase = stream->time_base;
-            alone->thread_count = 1;
-            alone->lowres = context->lowres;
-            if (avcodec_open2(alone.get(), codec, nullptr) >= 0) target.firstPicture = std::move(alone);
-        }
-    }
+    if (type == AVMEDIA_TYPE_VIDEO && (codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_DELAY)))
+        target.firstPicture = openDecoder(*codec, *stream, 1, lowres);
     target.streamIndex = index;
     target.timeBase = stream->time_base;
     target.context = std::move(context);
