@@ -10,6 +10,7 @@
 
 #include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/sdl_audio.h"
+#include "runtime/sdl/startup_environment.h"
 #include "runtime/sdl/surface.h"
 #include "runtime/sdl/x11_presenter.h"
 
@@ -92,7 +93,11 @@ SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
     // The platform turns ending signals into quit requests itself, from one thread of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = [] {
+        StartupEnvironment environment;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }();
+    if (!started) {
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() +
                                  " (the menu needs an X11 or Wayland desktop; is DISPLAY set?)");
     }
