@@ -31,17 +31,22 @@ StartupEnvironment::StartupEnvironment() {
 }
 
 StartupEnvironment::~StartupEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->value)
-            ::setenv(it->name.c_str(), it->value->c_str(), 1);
+    while (count_ > 0) {
+        const Saved& saved = saved_[--count_];
+        if (saved.wasSet)
+            ::setenv(saved.name, saved.value.c_str(), 1);
         else
-            ::unsetenv(it->name.c_str());
+            ::unsetenv(saved.name);
     }
 }
 
 void StartupEnvironment::set(const char* name, const char* value) {
-    const char* before = std::getenv(name);
-    saved_.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+    Saved& saved = saved_.at(count_++);
+    saved.name = name;
+    if (const char* before = std::getenv(name)) {
+        saved.wasSet = true;
+        saved.value = before;
+    }
     ::setenv(name, value, 1);
 }
 

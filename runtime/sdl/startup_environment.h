@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
+#include <array>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace rt::sdl {
 
@@ -22,10 +22,12 @@ private:
     void set(const char* name, const char* value);
 
     struct Saved {
-        std::string name;
-        std::optional<std::string> value;  // none: it was not set
+        const char* name = nullptr;
+        bool wasSet = false;
+        std::string value;
     };
-    std::vector<Saved> saved_;
+    std::array<Saved, 2> saved_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace rt::sdl
