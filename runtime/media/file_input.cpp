@@ -9,8 +9,11 @@
 namespace rt::media {
 namespace {
 
-// What the demuxer reads at a time; FFmpeg's own file protocol uses the same.
-constexpr int readSize = 32 * 1024;
+// What the demuxer reads at a time. The first picture waits for every byte of the reads before it, and on a slow
+// disc each kilobyte counts (the system reads ahead in proportion to the request as well): 16 KiB holds a common
+// AVI header with a small first picture, half of what FFmpeg's own file protocol asks for. Later reads are as quick
+// in all: the system's read-ahead grows as the reads go on, and a packet larger than this is read in one piece.
+constexpr int readSize = 16 * 1024;
 
 }  // namespace
 
