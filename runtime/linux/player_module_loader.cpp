@@ -2,9 +2,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <lzma.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <string>
@@ -31,24 +31,25 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-// Inflates gzip data into `fd`. False for damaged data, as a program altered on its way to the disc would carry.
-bool inflateInto(int fd, std::span<const std::uint8_t> compressed) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
+// Unpacks xz data into `fd`. False for damaged data, as a program altered on its way to the disc would carry: the
+// data carries its own check.
+bool unpackInto(int fd, std::span<const std::uint8_t> compressed) {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    // The module is packed with a small dictionary; anything asking for more is not the module.
+    if (lzma_stream_decoder(&stream, 64 << 20, 0) != LZMA_OK) return false;
+    stream.next_in = compressed.data();
+    stream.avail_in = compressed.size();
     std::uint8_t chunk[16384];
-    int status = Z_OK;
-    while (status == Z_OK) {
+    lzma_ret status = LZMA_OK;
+    while (status == LZMA_OK) {
         stream.next_out = chunk;
         stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if ((status == Z_OK || status == Z_STREAM_END) && !writeAll(fd, chunk, sizeof chunk - stream.avail_out))
-            status = Z_ERRNO;
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_DATA_ERROR;  // cut short
+        status = lzma_code(&stream, LZMA_FINISH);
+        if ((status == LZMA_OK || status == LZMA_STREAM_END) && !writeAll(fd, chunk, sizeof chunk - stream.avail_out))
+            status = LZMA_PROG_ERROR;
     }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    lzma_end(&stream);
+    return status == LZMA_STREAM_END;
 }
 
 // A sealed file in memory holding the module. The module is loaded from there rather than from a copy on the disc
@@ -59,7 +60,7 @@ posix::UniqueFd memoryFileWith(std::span<const std::uint8_t> compressed) {
     int fd = memfd_create("discmenu-player", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
     if (fd < 0 && errno == EINVAL) fd = memfd_create("discmenu-player", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     posix::UniqueFd file(fd);
-    if (fd < 0 || !inflateInto(fd, compressed)) return {};
+    if (fd < 0 || !unpackInto(fd, compressed)) return {};
     fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
     return file;
 }

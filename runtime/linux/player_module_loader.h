@@ -21,7 +21,7 @@ public:
     // libraries, say).
     using Arrived = std::function<void(const PlayerModule*)>;
 
-    // Starts loading at once; `compressedModule` is the module's file as gzip data, and must outlive the loader.
+    // Starts loading at once; `compressedModule` is the module's file as xz data, and must outlive the loader.
     PlayerModuleLoader(std::span<const std::uint8_t> compressedModule, Arrived arrived);
     // No module is handed over once this has begun (it waits while one is). A loader that has finished is waited
     // for; one still at work (its libraries read from a stalled disc) is left behind.
@@ -44,7 +44,7 @@ private:
     std::thread thread_;
 };
 
-// The module's file built into this program, as gzip data.
+// The module's file built into this program, as xz data.
 std::span<const std::uint8_t> builtInPlayerModule();
 
 }  // namespace rt::media

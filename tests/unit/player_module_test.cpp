@@ -95,7 +95,7 @@ TEST(PlayerModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
 
 TEST(PlayerModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
     const auto whole = rt::media::builtInPlayerModule();
-    const std::vector<std::uint8_t> notGzip = {'E', 'L', 'F', 0, 1, 2, 3};
+    const std::vector<std::uint8_t> notXz = {'E', 'L', 'F', 0, 1, 2, 3};
     std::vector<std::uint8_t> flipped(whole.begin(), whole.end());
     flipped[flipped.size() / 2] ^= 0xFF;
     const struct {
@@ -103,7 +103,7 @@ TEST(PlayerModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
         std::span<const std::uint8_t> bytes;
     } cases[] = {
         {"nothing", {}},
-        {"not gzip data", notGzip},
+        {"not xz data", notXz},
         {"cut short", whole.first(whole.size() / 2)},
         {"a byte changed", flipped},
     };
