@@ -1,6 +1,7 @@
 #include "runtime/sdl/startup_environment.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -8,13 +9,14 @@ namespace rt::sdl {
 
 namespace {
 
-// Where D-Bus's library looks for the session bus when no address is given, before it starts a helper to find one.
+// Where D-Bus's library looks for the session bus when no address is given, before it starts a helper to find one:
+// a socket of the user's own (not a link to one) in the runtime folder.
 bool sessionBusCanBeFound() {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
     struct stat socket {};
-    return runtimeFolder && *runtimeFolder && ::stat((std::string(runtimeFolder) + "/bus").c_str(), &socket) == 0 &&
-           S_ISSOCK(socket.st_mode);
+    return runtimeFolder && *runtimeFolder && ::lstat((std::string(runtimeFolder) + "/bus").c_str(), &socket) == 0 &&
+           S_ISSOCK(socket.st_mode) && socket.st_uid == ::getuid();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,18 +74,35 @@ TEST_F(StartupEnvironment, NoBusIsLookedForOnlyWhereNoneCanBeFound) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const fs::path withoutBus = folder_ / "without-bus";
     fs::create_directories(withoutBus);
+    // D-Bus's library takes neither a link to a socket nor another user's socket (as after sudo -E).
+    const fs::path withLink = folder_ / "with-link";
+    fs::create_directories(withLink);
+    fs::create_symlink(withBus / "bus", withLink / "bus");
 
-    const struct {
+    struct Case {
         const char* name;
         std::optional<std::string> address;
         std::optional<std::string> runtimeFolder;
         std::optional<std::string> whileStarting;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"an address given", "unix:path=/run/user/1000/bus", withoutBus.string(), "unix:path=/run/user/1000/bus"},
         {"the bus in the runtime folder", std::nullopt, withBus.string(), std::nullopt},
         {"a runtime folder without a bus", std::nullopt, withoutBus.string(), "disabled:"},
+        {"a link to a bus in the runtime folder", std::nullopt, withLink.string(), "disabled:"},
         {"no runtime folder", std::nullopt, std::nullopt, "disabled:"},
     };
+    // Only a privileged test can give a socket to someone else.
+    const fs::path othersBus = folder_ / "others-bus";
+    fs::create_directories(othersBus);
+    const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un othersAddress{};
+    othersAddress.sun_family = AF_UNIX;
+    const std::string othersPath = (othersBus / "bus").string();
+    othersPath.copy(othersAddress.sun_path, othersPath.size());
+    if (other >= 0 && ::bind(other, reinterpret_cast<sockaddr*>(&othersAddress), sizeof othersAddress) == 0 &&
+        ::lchown(othersPath.c_str(), ::getuid() + 1, static_cast<gid_t>(-1)) == 0)
+        cases.push_back({"another user's bus in the runtime folder", std::nullopt, othersBus.string(), "disabled:"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setVariable("DBUS_SESSION_BUS_ADDRESS", c.address);
@@ -96,6 +114,7 @@ TEST_F(StartupEnvironment, NoBusIsLookedForOnlyWhereNoneCanBeFound) {
         EXPECT_EQ(variable("DBUS_SESSION_BUS_ADDRESS"), c.address);
     }
     ::close(listener);
+    if (other >= 0) ::close(other);
 }
 
 }  // namespace
