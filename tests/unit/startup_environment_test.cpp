@@ -29,6 +29,22 @@ void setVariable(const char* name, const std::optional<std::string>& value) {
         ::unsetenv(name);
 }
 
+// A socket bound at `path`, in a folder made for it; -1 when it cannot be had.
+int socketAt(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof address.sun_path) return -1;
+    name.copy(address.sun_path, name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Keeps the test process's own environment as it was.
 class StartupEnvironment : public ::testing::Test {
 protected:
@@ -63,15 +79,8 @@ TEST_F(StartupEnvironment, NoComposeTableWhileStartingAndTheReadersOwnAfterwards
 TEST_F(StartupEnvironment, NoBusIsLookedForOnlyWhereNoneCanBeFound) {
     // A listening socket where D-Bus's library looks first.
     const fs::path withBus = folder_ / "with-bus";
-    fs::create_directories(withBus);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int listener = socketAt(withBus / "bus");
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = (withBus / "bus").string();
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const fs::path withoutBus = folder_ / "without-bus";
     fs::create_directories(withoutBus);
     // D-Bus's library takes neither a link to a socket nor another user's socket (as after sudo -E).
@@ -94,14 +103,8 @@ TEST_F(StartupEnvironment, NoBusIsLookedForOnlyWhereNoneCanBeFound) {
     };
     // Only a privileged test can give a socket to someone else.
     const fs::path othersBus = folder_ / "others-bus";
-    fs::create_directories(othersBus);
-    const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un othersAddress{};
-    othersAddress.sun_family = AF_UNIX;
-    const std::string othersPath = (othersBus / "bus").string();
-    othersPath.copy(othersAddress.sun_path, othersPath.size());
-    if (other >= 0 && ::bind(other, reinterpret_cast<sockaddr*>(&othersAddress), sizeof othersAddress) == 0 &&
-        ::lchown(othersPath.c_str(), ::getuid() + 1, static_cast<gid_t>(-1)) == 0)
+    const int other = socketAt(othersBus / "bus");
+    if (other >= 0 && ::lchown((othersBus / "bus").c_str(), ::getuid() + 1, static_cast<gid_t>(-1)) == 0)
         cases.push_back({"another user's bus in the runtime folder", std::nullopt, othersBus.string(), "disabled:"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
