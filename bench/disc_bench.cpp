@@ -1,7 +1,8 @@
 // Disc benchmark: the first picture of an intro read from a slow optical disc, for discmenu, ffplay
 // and mpv side by side. The disc is simulated by slow_disc_shim (LD_PRELOAD), which slows every read
-// of a file under the disc folder to the drive's speed and logs it; the programs themselves stay on
-// the fast disk, except in the last case, where discmenu's own file is on the disc too.
+// of a file under the disc folder to the drive's speed, keeps what was read as the page cache does, and
+// logs it; the programs themselves stay on the fast disk, except in the last case, where discmenu's own
+// file is on the disc too.
 //
 //   disc_bench --disc DIR --big FILE --shim LIB [--program FILE] [--runs N] [--slow-runs N]
 //              [--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE]
@@ -462,7 +463,8 @@ int main(int argc, char** argv) {
     std::printf(
         "\nDefinitions\n"
         "  first pixel: exec to the first non-black pixel of the program's window on the root window.\n"
-        "  intro read: bytes of velk.avi the programs read (through read/pread) before that moment.\n"
+        "  intro read: bytes of velk.avi the drive delivered before that moment, in whole pages: what the\n"
+        "    programs read (through read/pread) or asked for ahead (posix_fadvise); a page is read once.\n"
         "  pictures/3s: distinct pictures seen in the 3 s after the first (24x only; 75 at 25 fps).\n"
         "  program on the disc: a preloaded library cannot slow page faults, so the pages of discmenu's file\n"
         "    the process has mapped in when its first picture shows (/proc/PID/pagemap) are charged at 1x\n"

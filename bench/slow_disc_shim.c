@@ -8,7 +8,11 @@
  *
  * The drive is one head shared by every thread and file of the process: a read that does not start
  * where the previous one ended is a seek and pays its penalty first, and reads queue behind each
- * other. A log line is written when a read completes:
+ * other. As the system's page cache does, the shim remembers which 4 KiB pages of a file the drive
+ * has delivered: reading them again costs nothing more than waiting for them to arrive, and only the
+ * pages the drive has not been asked for are read from it. posix_fadvise's WILLNEED asks the drive
+ * for pages without waiting for them. A log line is written for each stretch the drive reads, stamped
+ * with when it completes:
  *   R <monotonic seconds> <offset> <bytes> <seek 0|1> <path>
  * and at a normal exit one line per file with its totals:
  *   T <bytes> <reads> <seeks> <path>
@@ -25,6 +29,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -34,9 +39,13 @@
 #define MAX_FILES 64
 #define COMMA ,
 
+#define PAGE_BYTES 4096LL
+
 struct DiscFile {
     char path[PATH_MAX];
     long long bytes, reads, seeks;
+    double* arrival;       /* per page: monotonic seconds when the drive has it in the cache; 0 when never asked for */
+    long long pages, size; /* as the file was when it was opened */
 };
 
 static struct {
@@ -60,6 +69,7 @@ static int (*realOpenat)(int, const char*, int, ...);
 static ssize_t (*realRead)(int, void*, size_t);
 static ssize_t (*realPread)(int, void*, size_t, off_t);
 static ssize_t (*realReadv)(int, const struct iovec*, int);
+static int (*realFadvise)(int, off_t, off_t, int);
 static int (*realClose)(int);
 
 static double monotonicSeconds(void) {
@@ -93,6 +103,7 @@ __attribute__((constructor)) static void startShim(void) {
     realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
     realPread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread");
     realReadv = (ssize_t(*)(int, const struct iovec*, int))dlsym(RTLD_NEXT, "readv");
+    realFadvise = (int (*)(int, off_t, off_t, int))dlsym(RTLD_NEXT, "posix_fadvise");
     realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
     const char* prefix = getenv("SLOW_DISC_PREFIX");
     if (!prefix || !*prefix || strlen(prefix) >= sizeof disc.prefix) return;
@@ -133,7 +144,15 @@ static void track(int fd) {
         int index = 0;
         while (index < disc.fileCount && strcmp(disc.files[index].path, path) != 0) ++index;
         if (index == disc.fileCount && disc.fileCount < MAX_FILES) {
-            snprintf(disc.files[index].path, sizeof disc.files[index].path, "%s", path);
+            struct DiscFile* f = &disc.files[index];
+            snprintf(f->path, sizeof f->path, "%s", path);
+            struct stat status;
+            if (fstat(fd, &status) == 0 && status.st_size > 0) {
+                f->size = status.st_size;
+                f->pages = (status.st_size + PAGE_BYTES - 1) / PAGE_BYTES;
+                f->arrival = calloc((size_t)f->pages, sizeof *f->arrival);
+                if (!f->arrival) f->pages = 0;
+            }
             ++disc.fileCount;
         }
         if (index < disc.fileCount) disc.fdFile[fd] = (signed char)(index + 1);
@@ -143,35 +162,62 @@ static void track(int fd) {
 
 static int onDisc(int fd) { return disc.ready && fd >= 0 && fd < MAX_TRACKED_FDS && disc.fdFile[fd] != 0; }
 
-/* Makes the caller wait as long as the drive would take to deliver `bytes` at `offset`, and logs it. */
-static void driveRead(int fd, long long offset, ssize_t bytes) {
-    if (bytes <= 0) return;
+/* Asks the drive for the pages of `bytes` at `offset` that it has not been asked for yet, and returns when all of
+ * them are in the cache. Pages beyond what the file held when it was opened are never counted as cached. */
+static double driveFetch(int fd, long long offset, long long bytes) {
+    double ready = 0;
     pthread_mutex_lock(&disc.lock);
     const int file = disc.fdFile[fd] - 1;
-    if (file < 0) {
+    if (file < 0 || bytes <= 0) {
         pthread_mutex_unlock(&disc.lock);
-        return;
+        return ready;
     }
-    const int seek = disc.headFile != file || disc.headOffset != offset;
+    struct DiscFile* f = &disc.files[file];
+    const long long end = offset + bytes;
+    long long firstNew = -1, lastNew = -1;
+    for (long long page = offset / PAGE_BYTES; page * PAGE_BYTES < end; ++page) {
+        if (page < f->pages && f->arrival[page] > 0) {
+            if (f->arrival[page] > ready) ready = f->arrival[page];
+        } else {
+            if (firstNew < 0) firstNew = page;
+            lastNew = page;
+        }
+    }
+    if (firstNew < 0) {
+        pthread_mutex_unlock(&disc.lock);
+        return ready;
+    }
+    /* The drive reads whole pages, as the system asks it to: one stretch from the first page not yet asked for to
+     * the last, ending at the file's end; cached pages inside it are read again. */
+    const long long from = firstNew * PAGE_BYTES;
+    long long to = (lastNew + 1) * PAGE_BYTES;
+    if (to > f->size) to = end > f->size ? end : f->size;
+    const int seek = disc.headFile != file || disc.headOffset != from;
     double start = monotonicSeconds();
     if (disc.headFreeAt > start) start = disc.headFreeAt;
-    const double done = start + (seek ? disc.seekSeconds : 0) + (double)bytes / disc.rate;
+    const double done = start + (seek ? disc.seekSeconds : 0) + (double)(to - from) / disc.rate;
     disc.headFreeAt = done;
     disc.headFile = file;
-    disc.headOffset = offset + bytes;
-    struct DiscFile* f = &disc.files[file];
-    f->bytes += bytes;
+    disc.headOffset = to;
+    for (long long page = firstNew; page <= lastNew && page < f->pages; ++page)
+        if (f->arrival[page] == 0) f->arrival[page] = done;
+    if (done > ready) ready = done;
+    f->bytes += to - from;
     f->reads += 1;
     f->seeks += seek;
     pthread_mutex_unlock(&disc.lock);
 
-    sleepUntil(done);
     if (disc.logFd >= 0) {
         char line[PATH_MAX + 96];
-        const int n =
-            snprintf(line, sizeof line, "R %.6f %lld %lld %d %s\n", done, offset, (long long)bytes, seek, f->path);
+        const int n = snprintf(line, sizeof line, "R %.6f %lld %lld %d %s\n", done, from, to - from, seek, f->path);
         if (n > 0) (void)!write(disc.logFd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
     }
+    return ready;
+}
+
+/* Makes the caller wait as long as the drive would take to deliver `bytes` at `offset`. */
+static void driveRead(int fd, long long offset, ssize_t bytes) {
+    if (bytes > 0) sleepUntil(driveFetch(fd, offset, bytes));
 }
 
 static int openWith(int dirFd, const char* path, int flags, mode_t mode) {
@@ -227,6 +273,23 @@ ssize_t readv(int fd, const struct iovec* parts, int count) {
     const ssize_t got = realReadv(fd, parts, count);
     driveRead(fd, offset, got);
     return got;
+}
+
+/* The drive starts on the pages at once; the caller does not wait for them. Length 0 means to the file's end. */
+int posix_fadvise(int fd, off_t offset, off_t length, int advice) {
+    if (!realFadvise) startShim();
+    const int result = realFadvise(fd, offset, length, advice);
+    if (result == 0 && advice == POSIX_FADV_WILLNEED && onDisc(fd)) {
+        struct stat status;
+        if (fstat(fd, &status) == 0) {
+            const long long end = length == 0 || offset + length > status.st_size ? status.st_size : offset + length;
+            driveFetch(fd, offset, end - offset);
+        }
+    }
+    return result;
+}
+int posix_fadvise64(int fd, off_t offset, off_t length, int advice) {
+    return posix_fadvise(fd, offset, length, advice);
 }
 
 int close(int fd) {
