@@ -2,13 +2,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "runtime/freetype/font_text_renderer.h"
 #include "runtime/linux/player_module_loader.h"
+#include "runtime/media/file_read_size.h"
 #include "runtime/platform.h"
 #include "runtime/playback/deferred_playback_factory.h"
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
+#include "runtime/posix/read_ahead.h"
 #include "runtime/posix/standard_streams.h"
 #include "runtime/sdl/sdl_backend.h"
 
@@ -37,7 +40,16 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         int status = 0;
         {
             Application app(backend);
-            app.setPlaybackFactory(player.factory());
+            // A disc drive is idle while the player's libraries load: it can be fetching the file's first bytes by
+            // then, so that the player's first read finds them in the system's cache. Only a hint, given here on
+            // the window's thread: a new thread would wait for the loader (the system's loader also hands out each
+            // thread's storage), and the window with it.
+            app.setPlaybackFactory([deferred = player.factory()](const std::string& path,
+                                                                 const PlaybackOptions& options,
+                                                                 PlaybackListener& listener) {
+                posix::adviseReadingSoon(path, media::fileReadSize);
+                return deferred(path, options, listener);
+            });
             app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
             status = run(app);
         }

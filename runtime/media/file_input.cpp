@@ -6,14 +6,13 @@
 
 #include <cerrno>
 
+#include "runtime/media/file_read_size.h"
+
 namespace rt::media {
 namespace {
 
-// What the demuxer reads at a time. The first picture waits for every byte of the reads before it, and on a slow
-// disc each kilobyte counts (the system reads ahead in proportion to the request as well): 16 KiB holds a common
-// AVI header with a small first picture, half of what FFmpeg's own file protocol asks for. Later reads are as quick
-// in all: the system's read-ahead grows as the reads go on, and a packet larger than this is read in one piece.
-constexpr int readSize = 16 * 1024;
+// What the demuxer reads at a time: see file_read_size.h.
+constexpr int readSize = static_cast<int>(fileReadSize);
 
 }  // namespace
 
