@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kit/printable.h"
 #include "kit/windows_view.h"
 #include "runtime/posix/command_line.h"
 #include "runtime/posix/legacy_code_page.h"
@@ -58,7 +59,7 @@ std::string encodingOf(const std::string& path) {
 std::string quotedArguments(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return "no arguments";
     std::string text = "arguments";
-    for (const std::string& argument : arguments) text += " \"" + argument + "\"";
+    for (const std::string& argument : arguments) text += " \"" + printableText(argument) + "\"";
     return text;
 }
 
@@ -75,6 +76,8 @@ void checkOnLinux(const DiscFolder& disc, const std::string& item, Report& repor
             rt::posix::resolveCommandLine(commandLineFor(disc, item), 1, rt::posix::SystemProgramLookup(), disc.path);
         if (item == "explorer") {
             report.add(Severity::ok, topic, "opens the disc folder in the file manager through " + command.program);
+        } else if (const std::string problem = disc.whyNotOnDisc(command.program); !problem.empty()) {
+            report.add(disc.onLinux.atMost(Severity::error), topic, disc.onDisc(command.program) + " " + problem);
         } else if (isWindowsProgram(command.program)) {
             report.add(disc.onLinux.atMost(Severity::warning), topic,
                        disc.onDisc(command.program) + windowsProgramOnLinux);
@@ -100,6 +103,8 @@ void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& rep
             rt::posix::resolveCommandLine(commandLineFor(disc, item), 1, windows, disc.path);
         if (item == "explorer") {
             report.add(Severity::ok, topic, "opens the disc folder in explorer.exe");
+        } else if (const std::string outside = disc.whyNotOnDisc(command.program); !outside.empty()) {
+            report.add(disc.onWindows.atMost(Severity::error), topic, windows.name(command.program) + " " + outside);
         } else if (const std::string problem = windows.whyNotStartable(command.program); !problem.empty()) {
             // A disc for both systems may name a Linux program here: its Windows readers meet the error.
             const Severity severity = isLinuxProgram(command.program) ? Severity::warning : Severity::error;
@@ -110,7 +115,7 @@ void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& rep
         }
     } catch (const rt::RuntimeError&) {
         report.add(disc.onWindows.atMost(Severity::error), topic,
-                   "the menu's first button fails: no program on the disc is named by " + windows.name(item));
+                   "the menu's first button fails: no program on the disc is named by \"" + printableText(item) + "\"");
     }
 }
 
@@ -118,6 +123,7 @@ void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& rep
 
 void checkCommandIni(const DiscFolder& disc, Report& report) {
     const std::string path = disc.find(commandIniName);
+    if (reportIfNotOnDisc(disc, path, commandIniName, report)) return;
     if (!isRegularFile(path)) {
         report.add(Severity::error, commandIniName,
                    "missing: the menu's first button and every key show an error instead of the disc's content");
@@ -133,7 +139,7 @@ void checkCommandIni(const DiscFolder& disc, Report& report) {
     }
     const std::string foundAs = disc.onDisc(path) == commandIniName ? "" : "found as " + disc.onDisc(path) + ", ";
     report.add(Severity::ok, commandIniName,
-               foundAs + "saved as " + encodingOf(path) + "; the item read is \"" + item + "\"");
+               foundAs + "saved as " + encodingOf(path) + "; the item read is \"" + printableText(item) + "\"");
     checkOnLinux(disc, item, report);
     checkOnWindows(disc, item, report);
 }
@@ -151,11 +157,15 @@ void checkPrograms(const DiscFolder& disc, Report& report) {
         report.add(Severity::note, "Windows program",
                    std::string("no ") + windowsProgramName + ": Windows readers get no menu");
     }
+    for (const char* program : {linuxProgramName, windowsProgramName}) {
+        reportIfNotOnDisc(disc, disc.path + "/" + program, "programs", report);
+    }
     if (!disc.onLinux.served && !disc.onWindows.served) {
         report.add(Severity::error, "programs", "the disc has no menu program for any reader");
     }
 
     const std::string catalogue = disc.find(catalogueName);
+    if (reportIfNotOnDisc(disc, catalogue, "catalogue", report)) return;
     if (!isRegularFile(catalogue)) {
         report.add(Severity::error, "catalogue",
                    std::string(catalogueName) + " is missing: the menu's catalogue button shows an error");

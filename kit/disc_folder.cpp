@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
+#include "kit/printable.h"
 #include "runtime/posix/disc_names.h"
 
 namespace kit {
@@ -48,16 +51,16 @@ struct FreeDeleter {
 std::optional<DiscFolder> DiscFolder::open(const std::string& path, std::string& why) {
     const StatResult folder = statOf(path);
     if (!folder.found) {
-        why = "no folder " + path + ": " + std::strerror(errno);
+        why = "no folder " + printableName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     if (!S_ISDIR(folder.info.st_mode)) {
-        why = path + " is not a folder";
+        why = printableName(path) + " is not a folder";
         return std::nullopt;
     }
     const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
     if (!real) {
-        why = "cannot read the folder " + path + ": " + std::strerror(errno);
+        why = "cannot read the folder " + printableName(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     DiscFolder disc{real.get(), {"Linux", false}, {"Windows", false}};
@@ -72,14 +75,53 @@ std::string DiscFolder::find(const std::string& relative) const {
 
 std::string DiscFolder::onDisc(const std::string& inside) const {
     if (inside.size() > path.size() && inside.starts_with(path) && inside[path.size()] == '/') {
-        return inside.substr(path.size() + 1);
+        return printableName(inside.substr(path.size() + 1));
     }
-    return inside;
+    return printableName(inside);
+}
+
+bool DiscFolder::holds(const std::string& inside) const {
+    // The part of the path that exists is followed through its links; the rest, which the disc
+    // lacks anyway, is taken as written.
+    std::error_code failed;
+    const std::string real = std::filesystem::weakly_canonical(inside, failed).string();
+    return !failed && real.size() > path.size() && real.starts_with(path) && real[path.size()] == '/';
+}
+
+std::string DiscFolder::whyNotOnDisc(const std::string& inside) const {
+    // Each part of the path in turn, as the system follows it: a link met on the way is what the
+    // image would hold in the file's place.
+    std::size_t end = inside.starts_with(path + "/") ? path.size() : inside.size();
+    while (end < inside.size()) {
+        end = std::min(inside.find('/', end + 1), inside.size());
+        const std::string part = inside.substr(0, end);
+        struct stat info {};
+        if (::lstat(part.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+        std::error_code ignored;
+        const std::string target = printableName(std::filesystem::read_symlink(part, ignored).string());
+        return (part == inside ? "is a symbolic link to " + target
+                               : "is reached through " + onDisc(part) + ", a symbolic link to " + target) +
+               ": the image holds the link, not the file, and Windows readers see nothing there";
+    }
+    if (!holds(inside)) return "lies outside the disc folder, so the finished disc cannot hold it";
+    return {};
+}
+
+bool reportIfNotOnDisc(const DiscFolder& disc, const std::string& path, const std::string& topic, Report& report) {
+    const std::string problem = disc.whyNotOnDisc(path);
+    if (problem.empty()) return false;
+    report.add(Severity::error, topic, disc.onDisc(path) + " " + problem);
+    return true;
 }
 
 bool isRegularFile(const std::string& path) {
     const StatResult file = statOf(path);
     return file.found && S_ISREG(file.info.st_mode);
+}
+
+bool isPlainFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isExecutableHere(const std::string& path) {

@@ -24,12 +24,28 @@ struct DiscFolder {
     // `relative` ("velkbook/book.exe") found below the folder as the program finds it, letter
     // case aside; the path as asked when nothing is there.
     std::string find(const std::string& relative) const;
-    // `path` inside the folder as the reader sees it on the disc ("velkbook/book.exe").
+    // `path` inside the folder as the reader sees it on the disc ("velkbook/book.exe"), made
+    // printable (see printable.h); other paths whole, printable too.
     std::string onDisc(const std::string& path) const;
+
+    // Why the file at `path`, a path below this folder, would not be on the finished disc as
+    // itself; empty when it would. The image holds a symbolic link as a link: Windows readers see
+    // nothing there, and a link's target, whether absolute or relative, is looked up on the
+    // reader's machine. So a file a reader's program needs must lie inside the folder, which ".."
+    // and links may lead out of, and be reached through no link.
+    std::string whyNotOnDisc(const std::string& path) const;
+    // Whether `path` lies inside this folder once ".." and every link are followed.
+    bool holds(const std::string& path) const;
 };
 
-// What a file is to each system, read from its first bytes and its mode.
+// Adds an error under `topic` when the file at `path`, one a reader's program needs, would not be
+// on the finished disc as itself (see DiscFolder::whyNotOnDisc); says whether it did.
+bool reportIfNotOnDisc(const DiscFolder& disc, const std::string& path, const std::string& topic, Report& report);
+
+// What a file is to each system, read from its first bytes and its mode, after following links.
 bool isRegularFile(const std::string& path);
+// A regular file that is itself no symbolic link.
+bool isPlainFile(const std::string& path);
 // A Linux program: a regular file that may be executed, an ELF binary or a script.
 bool isLinuxProgram(const std::string& path);
 // A Windows program: a regular file in the MZ executable format.

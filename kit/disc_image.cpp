@@ -12,6 +12,9 @@
 #include <stdexcept>
 
 #include "kit/child_process.h"
+#include "kit/pending_image.h"
+#include "kit/printable.h"
+#include "kit/stop_signals.h"
 #include "runtime/posix/command_line.h"
 
 namespace kit {
@@ -115,19 +118,21 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
     }
     const std::string label = request.label.empty() ? labelFromFolder(fs::path(disc->path).filename()) : request.label;
     if (!validLabel(label)) {
-        err << "discmenu-kit: the label \"" << label << "\" is not 1 to " << longestLabel
+        err << "discmenu-kit: the label \"" << printableText(label) << "\" is not 1 to " << longestLabel
             << " printable ASCII characters\n";
         return 2;
     }
     const std::string output = absolute(request.output);
+    const std::string shownOutput = printableName(output);
     if (inside(output, disc->path)) {
-        err << "discmenu-kit: " << output << " is inside the disc folder; write the image elsewhere\n";
+        err << "discmenu-kit: " << shownOutput << " is inside the disc folder; write the image elsewhere\n";
         return 2;
     }
+    // Told early, before the check; the image takes the name only once whole (see PendingImage).
     struct stat existing {};
     if (::lstat(output.c_str(), &existing) == 0) {
         if (!request.force || !S_ISREG(existing.st_mode)) {
-            err << "discmenu-kit: " << output
+            err << "discmenu-kit: " << shownOutput
                 << (S_ISREG(existing.st_mode) ? " exists; give --force to replace it\n"
                                               : " exists and is not a file\n");
             return 2;
@@ -142,22 +147,38 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
     const Report report = checkDisc(*disc, request.check);
     if (!report.passes()) {
         report.print(err);
-        err << "discmenu-kit: " << disc->path << " fails the check; no image made\n";
+        err << "discmenu-kit: " << printableName(disc->path) << " fails the check; no image made\n";
         return 1;
     }
-    if (S_ISREG(existing.st_mode) && ::unlink(output.c_str()) != 0) {
-        err << "discmenu-kit: cannot replace " << output << ": " << std::strerror(errno) << '\n';
-        return 2;
-    }
 
+    std::uintmax_t bytes = 0;
     try {
+        // Made first, so it ends last: a signal held back meanwhile is delivered only once the
+        // staging folder and the unfinished image are gone.
+        const StopSignals stopSignals;
+        PendingImage image(output);
         const StagingFolder staging;
-        std::vector<std::string> argv{*xorriso,           "-no_rc",  "-abort_on",       "FAILURE", "-report_about",
-                                      "UPDATE",           "-outdev", "stdio:" + output, "-volid",  label,
-                                      "-joliet",          "on",      "-rockridge",      "on",      "-compliance",
-                                      "iso_9660_level=3", "-map",    disc->path,        "/"};
+        std::vector<std::string> argv{*xorriso,
+                                      "-no_rc",
+                                      "-abort_on",
+                                      "FAILURE",
+                                      "-report_about",
+                                      "UPDATE",
+                                      "-outdev",
+                                      "stdio:" + image.path(),
+                                      "-volid",
+                                      label,
+                                      "-joliet",
+                                      "on",
+                                      "-rockridge",
+                                      "on",
+                                      "-compliance",
+                                      "iso_9660_level=3",
+                                      "-map",
+                                      disc->path,
+                                      "/"};
         const auto add = [&](const char* name, const std::string& text, fs::perms mode) {
-            if (fs::exists(disc->find(name))) {
+            if (fs::exists(fs::symlink_status(disc->find(name)))) {
                 out << "keeping the disc folder's own " << name << '\n';
                 return;
             }
@@ -166,8 +187,13 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
         constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
         constexpr fs::perms runnable =
             readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec | fs::perms::owner_write;
-        if (disc->onWindows.served) add("autorun.inf", autorunInf(label), readable | fs::perms::owner_write);
-        if (disc->onLinux.served) add("autorun", autorunScript, runnable);
+        // What starts the menu by itself names the program: only a program that is a file of its
+        // own, never a link the reader's system may not follow.
+        const auto plainProgram = [&](const char* name) { return isPlainFile(disc->path + "/" + name); };
+        if (disc->onWindows.served && plainProgram(windowsProgramName)) {
+            add("autorun.inf", autorunInf(label), readable | fs::perms::owner_write);
+        }
+        if (disc->onLinux.served && plainProgram(linuxProgramName)) add("autorun", autorunScript, runnable);
 
         // One progress line: rewritten in place on a terminal, else a new line every tenth.
         std::vector<std::string> messages;
@@ -176,33 +202,44 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
         const auto progress = [&](int percent) {
             if (percent == shown || (!terminal && shown >= 0 && percent / 10 == shown / 10)) return;
             shown = percent;
-            out << (terminal ? "\r" : "") << "writing " << output << ": " << percent << '%' << (terminal ? "" : "\n")
-                << std::flush;
+            out << (terminal ? "\r" : "") << "writing " << shownOutput << ": " << percent << '%'
+                << (terminal ? "" : "\n") << std::flush;
         };
         progress(0);
-        const int status = runProgram(argv, [&](std::string_view line) {
-            if (const std::optional<int> percent = writtenPercent(line)) {
-                progress(*percent);
-            } else {
-                messages.emplace_back(line);
-            }
-        });
-        if (status == 0) progress(100);
+        const int status = runProgram(
+            argv,
+            [&](std::string_view line) {
+                if (const std::optional<int> percent = writtenPercent(line)) {
+                    progress(*percent);
+                } else {
+                    messages.emplace_back(line);
+                }
+            },
+            stopSignals.fd());
+        const int signal = stopSignals.received();
+        if (status == 0 && signal == 0) progress(100);
         if (terminal) out << '\n';
+        if (signal != 0) {
+            out.flush();
+            err << "discmenu-kit: stopped by " << ::strsignal(signal) << "; no image made\n";
+            return 128 + signal;
+        }
         if (status != 0) {
-            for (const std::string& message : messages) err << message << '\n';
+            for (const std::string& message : messages) err << printableText(message) << '\n';
             err << "discmenu-kit: xorriso failed with status " << status << "; no image made\n";
-            ::unlink(output.c_str());
+            return 2;
+        }
+        bytes = fs::file_size(image.path());
+        if (const std::string failed = image.claim(request.force); !failed.empty()) {
+            err << "discmenu-kit: " << failed << "; no image made\n";
             return 2;
         }
     } catch (const std::exception& error) {
-        err << "discmenu-kit: " << error.what() << '\n';
-        ::unlink(output.c_str());
+        err << "discmenu-kit: " << printableText(error.what()) << '\n';
         return 2;
     }
-    std::error_code ignored;
-    const std::uintmax_t bytes = fs::file_size(output, ignored);
-    out << "wrote " << output << ": " << bytes << " bytes (" << readableSize(bytes) << "), label " << label << '\n';
+    out << "wrote " << shownOutput << ": " << bytes << " bytes (" << readableSize(bytes) << "), label " << label
+        << '\n';
     return 0;
 }
 

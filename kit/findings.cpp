@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/printable.h"
+
 namespace kit {
 
 std::string_view severityName(Severity severity) {
@@ -31,7 +33,9 @@ void Report::print(std::ostream& out) const {
     for (const Finding& finding : findings_) {
         std::string name(severityName(finding.severity));
         name.resize(8, ' ');
-        out << name << finding.topic << ": " << finding.text << '\n';
+        // Names are made printable where they are put into a finding; this keeps any other text
+        // taken from the disc from breaking the one line a finding has.
+        out << name << printableText(finding.topic) << ": " << printableText(finding.text) << '\n';
     }
     const int errors = count(Severity::error);
     const int warnings = count(Severity::warning);

@@ -35,11 +35,14 @@ std::string describe(const StreamFacts& stream) {
 
 void checkStream(const DiscFolder& disc, const StreamFacts& stream, Report& report) {
     const std::string kind = stream.kind == StreamFacts::Kind::video ? "intro picture" : "intro sound";
-    if (windowsDecodes(stream.codec)) {
+    const WindowsSupport windows = windowsDecodes(stream.codec);
+    if (windows.verdict == WindowsSupport::Verdict::plays) {
         report.add(Severity::ok, kind, describe(stream) + "; every Windows from 7 on decodes it");
     } else {
         report.add(disc.onWindows.atMost(Severity::warning), kind,
-                   describe(stream) + "; Windows 7 and later do not decode it without added software");
+                   describe(stream) +
+                       (windows.verdict == WindowsSupport::Verdict::unverified ? "; not verified on Windows: " : "; ") +
+                       std::string(windows.why));
     }
     if (stream.kind != StreamFacts::Kind::video) return;
     const std::string area = std::to_string(videoAreaWidth) + "x" + std::to_string(videoAreaHeight) + " video area";
@@ -56,6 +59,7 @@ void checkStream(const DiscFolder& disc, const StreamFacts& stream, Report& repo
 
 void checkIntro(const DiscFolder& disc, Report& report) {
     const std::string path = disc.find(introName);
+    if (reportIfNotOnDisc(disc, path, topic, report)) return;
     if (!isRegularFile(path)) {
         report.add(Severity::warning, topic,
                    std::string(introName) + " is missing: the menu comes at once, with no intro");
@@ -80,9 +84,15 @@ void checkIntro(const DiscFolder& disc, Report& report) {
         report.add(disc.onLinux.atMost(Severity::warning), "intro on Linux",
                    "the program's player cannot play it: the menu comes at once, with no intro");
     }
-    if (!windowsReadsContainer(facts->container)) {
+    const WindowsSupport windows = windowsOpensIntro(facts->container);
+    if (windows.verdict == WindowsSupport::Verdict::plays) {
+        report.add(Severity::ok, "intro on Windows",
+                   "Media Foundation opens " + facts->container + " files named .avi");
+    } else {
         report.add(disc.onWindows.atMost(Severity::warning), "intro on Windows",
-                   "Windows 7 and later do not read " + facts->container + " files without added software");
+                   windows.verdict == WindowsSupport::Verdict::unverified
+                       ? "not verified: " + facts->container + " " + std::string(windows.why)
+                       : "Windows 7 and later do not read " + facts->container + " files without added software");
     }
     bool picture = false;
     for (const StreamFacts& stream : facts->streams) {

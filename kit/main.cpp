@@ -7,6 +7,7 @@
 
 #include "kit/disc_check.h"
 #include "kit/disc_image.h"
+#include "kit/printable.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int check(const Arguments& arguments) {
         return 2;
     }
     const kit::Report report = kit::checkDisc(*disc, kit::CheckOptions{arguments.art, {}});
-    std::cout << "checking " << disc->path << '\n';
+    std::cout << "checking " << kit::printableName(disc->path) << '\n';
     report.print(std::cout);
     return report.passes() ? 0 : 1;
 }
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     std::string why;
     const std::optional<Arguments> arguments = parse(words, why);
     if (!arguments) {
-        std::cerr << "discmenu-kit: " << why << "\n\n" << usage;
+        std::cerr << "discmenu-kit: " << kit::printableText(why) << "\n\n" << usage;
         return 2;
     }
     if (arguments->command == "check") return check(*arguments);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "kit/printable.h"
 #include "runtime/utf8.h"
 
 namespace kit {
@@ -74,13 +75,24 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
         const auto [twin, first] = byFoldedName.emplace(lowerAscii(name), name);
         if (!first) {
             report.add(Severity::error, shown,
-                       "differs from " + twin->second + " only in letter case: Windows readers see only one of them");
+                       "differs from " + printableName(twin->second) +
+                           " only in letter case: Windows readers see only one of them");
             tally.problems = true;
         }
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) continue;
         if (S_ISLNK(info.st_mode)) {
-            report.add(Severity::warning, shown, "is a symbolic link, which Windows readers do not see");
+            std::error_code ignored;
+            const fs::path target = fs::read_symlink(entry.path(), ignored);
+            const std::string to = "is a symbolic link to " + printableName(target.string());
+            if (target.is_absolute()) {
+                report.add(Severity::error, shown,
+                           to + ", an absolute path: on a reader's machine it leads to another file or none");
+            } else if (!disc.holds((folder / target).string())) {
+                report.add(Severity::error, shown, to + ", outside the disc folder: on the disc it leads nowhere");
+            } else {
+                report.add(Severity::warning, shown, to + ", which Windows readers do not see");
+            }
             tally.problems = true;
         } else if (S_ISDIR(info.st_mode)) {
             ++tally.folders;

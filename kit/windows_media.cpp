@@ -7,55 +7,90 @@ namespace kit {
 
 namespace {
 
-// What Windows 7 ships (its Media Foundation and DirectShow decoders) and every later Windows
-// still ships. Left out on purpose: MPEG-2 video, which Windows 8 and 8.1 ship without; HEVC, VP8,
-// VP9, AV1, Theora, Vorbis, Opus, FLAC, ALAC and Matroska, WebM, Ogg and FLV files, which need
-// software Windows 7 does not have.
-constexpr std::array containers{
-    "avi", "mov,mp4,m4a,3gp,3g2,mj2", "asf", "mpeg", "mpegts", "wav", "mp3", "aac",
+using Verdict = WindowsSupport::Verdict;
+
+struct Entry {
+    std::string_view name;
+    WindowsSupport support;
 };
 
+// The source reader hands a file named .avi to Media Foundation's AVI source (Windows 7 on),
+// chosen by the name's ending. Whether the source resolver then tries its other readers on
+// content the AVI source refuses is not documented for the source reader, so other containers
+// named velk.avi are not verified; those Media Foundation has no reader for on Windows 7 fail
+// (Matroska, WebM, Ogg, FLV, MPEG program and transport streams).
+constexpr std::string_view notAviContent =
+    "named velk.avi, Media Foundation hands it to its AVI source, and whether it then reads the file as what it "
+    "is has not been verified; save the intro as AVI";
+
+constexpr std::array containers{
+    Entry{"avi", {Verdict::plays, {}}},
+    Entry{"wav",
+          {Verdict::unverified, "the AVI source reads WAVE files too, but one named .avi has not been verified"}},
+    Entry{"mov,mp4,m4a,3gp,3g2,mj2", {Verdict::unverified, notAviContent}},
+    Entry{"asf", {Verdict::unverified, notAviContent}},
+    Entry{"mp3", {Verdict::unverified, notAviContent}},
+    Entry{"aac", {Verdict::unverified, notAviContent}},
+};
+
+// Microsoft's list of Media Foundation's decoders, kept to those on every Windows from 7 on.
+// Windows 7 also ships decoders the list leaves out (MPEG-2 video and sound, Dolby AC-3), but not
+// in every edition nor in every later Windows, so they fail here with the formats the list lacks.
 constexpr std::array codecs{
     // pictures
-    "h264",
-    "mpeg4",
-    "msmpeg4v3",
-    "mpeg1video",
-    "wmv1",
-    "wmv2",
-    "wmv3",
-    "vc1",
-    "mjpeg",
-    "dvvideo",
-    // sound
-    "aac",
-    "mp3",
-    "mp2",
-    "mp1",
-    "ac3",
-    "wmav1",
-    "wmav2",
-    "wmapro",
-    "wmalossless",
-    "pcm_u8",
-    "pcm_s16le",
-    "pcm_s24le",
-    "pcm_s32le",
-    "pcm_f32le",
-    "pcm_alaw",
-    "pcm_mulaw",
-    "adpcm_ms",
-    "adpcm_ima_wav",
+    Entry{"h264", {Verdict::plays, {}}},
+    Entry{"mpeg4", {Verdict::plays, {}}},
+    Entry{"wmv3", {Verdict::plays, {}}},
+    Entry{"vc1", {Verdict::plays, {}}},
+    Entry{"mjpeg", {Verdict::plays, {}}},
+    Entry{"dvvideo", {Verdict::plays, {}}},
+    Entry{"msmpeg4v1",
+          {Verdict::unverified, "Microsoft's MPEG-4 v1/v2 decoder is listed for Media Foundation, but not verified"}},
+    Entry{"msmpeg4v2",
+          {Verdict::unverified, "Microsoft's MPEG-4 v1/v2 decoder is listed for Media Foundation, but not verified"}},
+    Entry{
+        "msmpeg4v3",
+        {Verdict::unverified,
+         "Microsoft lists an MPEG-4 v3 decoder, first made for DirectShow; whether the source reader loads it for the "
+         "file's tag (MP43, DIV3 and others) has not been verified; use H.264 or MPEG-4 part 2"}},
+    Entry{"wmv1",
+          {Verdict::unverified,
+           "the listed Windows Media Video 9 decoder names WMV3 and WVC1; version 7 is not verified"}},
+    Entry{"wmv2",
+          {Verdict::unverified,
+           "the listed Windows Media Video 9 decoder names WMV3 and WVC1; version 8 is not verified"}},
+    Entry{"h263", {Verdict::fails, "Media Foundation decodes it from Windows 8 on only"}},
+    // sound: the AVI source gives PCM as it is; the ACM codecs are those Media Foundation wraps
+    Entry{"pcm_s16le", {Verdict::plays, {}}},
+    Entry{"pcm_u8", {Verdict::plays, {}}},
+    Entry{"pcm_mulaw", {Verdict::plays, {}}},
+    Entry{"adpcm_ms", {Verdict::plays, {}}},
+    Entry{"gsm_ms", {Verdict::plays, {}}},
+    Entry{"aac", {Verdict::plays, {}}},
+    Entry{"mp3", {Verdict::plays, {}}},
+    Entry{"wmav2", {Verdict::plays, {}}},
+    Entry{"wmapro", {Verdict::plays, {}}},
+    Entry{"wmalossless", {Verdict::plays, {}}},
+    Entry{"wmav1",
+          {Verdict::unverified,
+           "the listed Windows Media Audio decoder names WMA 9 and later; version 1 is not verified"}},
+    Entry{"pcm_s24le", {Verdict::unverified, "PCM deeper than 16 bits has not been verified"}},
+    Entry{"pcm_s32le", {Verdict::unverified, "PCM deeper than 16 bits has not been verified"}},
+    Entry{"pcm_f32le", {Verdict::unverified, "PCM in floating point has not been verified"}},
+    Entry{"adpcm_ima_wav", {Verdict::unverified, "IMA ADPCM is not among the codecs Media Foundation lists"}},
 };
 
-bool listed(const auto& table, std::string_view name) {
-    return std::ranges::any_of(table, [&](std::string_view entry) { return entry == name; });
+WindowsSupport lookUp(const auto& table, std::string_view name, std::string_view otherwise) {
+    const auto found = std::ranges::find(table, name, &Entry::name);
+    return found == table.end() ? WindowsSupport{Verdict::fails, otherwise} : found->support;
 }
 
 }  // namespace
 
-bool windowsReadsContainer(std::string_view demuxer) { return listed(containers, demuxer); }
+WindowsSupport windowsOpensIntro(std::string_view demuxer) { return lookUp(containers, demuxer, {}); }
 
-bool windowsDecodes(std::string_view codec) { return listed(codecs, codec); }
+WindowsSupport windowsDecodes(std::string_view codec) {
+    return lookUp(codecs, codec, "Windows 7 and later do not decode it without added software");
+}
 
 }  // namespace kit

@@ -4,9 +4,20 @@
 
 namespace kit {
 
-// Whether every Windows from 7 on reads this container or decodes this codec without added
-// software, by FFmpeg's demuxer and codec names. The one table is in windows_media.cpp.
-bool windowsReadsContainer(std::string_view demuxer);
-bool windowsDecodes(std::string_view codec);
+// What the Windows program's player, Media Foundation's source reader, makes of the intro on every
+// Windows from 7 on without added software, by FFmpeg's demuxer and codec names. The one table is
+// in windows_media.cpp; it follows Microsoft's list of the formats Media Foundation supports
+// natively, and says "not verified" where that list leaves the answer open. The kit is tested
+// under Wine only, never on Windows itself.
+struct WindowsSupport {
+    enum class Verdict { plays, unverified, fails } verdict;
+    std::string_view why;  // what is known where it does not simply play; empty for a container that fails
+};
+
+// Whether Media Foundation opens the intro, a file of this container that is always named
+// velk.avi: the source reader picks its reader by the name's ending, not by the content.
+WindowsSupport windowsOpensIntro(std::string_view demuxer);
+// Whether Media Foundation has a decoder for this codec.
+WindowsSupport windowsDecodes(std::string_view codec);
 
 }  // namespace kit

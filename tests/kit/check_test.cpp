@@ -1,6 +1,8 @@
 // discmenu-kit check on disc folders a publisher may bring: what a reader on each system would meet.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,19 @@ std::string utf16LittleEndian(std::u16string_view text) {
 // The line "内容\查看器 --page 3" in each encoding command.ini may be saved in.
 const std::string viewerLineUtf16 = utf16LittleEndian(u"内容\\查看器 --page 3\r\n");
 const std::string viewerLineGb18030 = "\xC4\xDA\xC8\xDD\\\xB2\xE9\xBF\xB4\xC6\xF7 --page 3\r\n";
+
+// An intro made by ffmpeg from a test picture with these output options, as velk.avi.
+void putIntro(const DiscFolder& disc, const std::vector<std::string>& options) {
+    const std::string clip = (disc.root() / "clip").string();
+    std::vector<std::string> argv{KIT_FFMPEG, "-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=10",
+                                  "-t",       "1"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(clip);
+    const KitRun made = run(argv);
+    ASSERT_EQ(made.status, 0) << made.output;
+    disc.remove("velk.avi");
+    disc.copyIn(clip, "velk.avi");
+}
 
 // An intro in a codec and a container Windows 7 does not read, VP9 in WebM, made by ffmpeg;
 // wider than the video area, too.
@@ -80,6 +95,22 @@ const CheckCase checkCases[] = {
       {"ok", "Windows program: discmenu.exe"},
       {"ok", "catalogue on Windows: velkbook\\book.exe is a Windows program"},
       {"warning", "catalogue on Linux: velkbook/book.exe is a Windows program"}}},
+    {"Mp4NamedAvi",
+     [](const DiscFolder& disc) {
+         putIntro(disc, {"-c:v", "mpeg4", "-f", "mp4"});
+         disc.windowsProgram("discmenu.exe");
+     },
+     0,
+     {{"ok", "intro picture: mpeg4"},
+      {"warning", "intro on Windows: not verified: mov,mp4,m4a,3gp,3g2,mj2 named velk.avi"}}},
+    {"MsMpeg4v3InAvi",
+     [](const DiscFolder& disc) {
+         putIntro(disc, {"-c:v", "msmpeg4", "-f", "avi"});
+         disc.windowsProgram("discmenu.exe");
+     },
+     0,
+     {{"ok", "intro on Windows: Media Foundation opens avi files named .avi"},
+      {"warning", "intro picture: msmpeg4v3 (MPEG-4 part 2 Microsoft variant version 3), 320x240; not verified on"}}},
     {"WindowsLacksTheCodecButTheDiscHasNoWindowsProgram",
      [](const DiscFolder& disc) { putVp9Intro(disc); },
      0,
@@ -204,6 +235,33 @@ TEST(CheckArt, EveryPictureInTheFormatAndSizeTheMenuNeeds) {
     EXPECT_TRUE(bad.hasLine("error", "art icon.bmp: is 212x33; the menu needs 48x48")) << bad.output;
     EXPECT_TRUE(bad.hasLine("error", "art background.jpg: is not a JPEG")) << bad.output;
     EXPECT_TRUE(bad.hasLine("error", "art button10.bmp: missing")) << bad.output;
+}
+
+// A name may hold a line break that would forge a finding, an escape sequence that would erase the
+// lines above, or bytes that are no UTF-8: each is printed escaped, on its finding's one line.
+TEST(CheckNames, PrintsEveryNameEscaped) {
+    const DiscFolder disc;
+    disc.makeGood();
+    disc.file("docs/forged\nok      names: fine.txt", "a");
+    disc.file("docs/\x1b[1A\x1b[2Kgone.txt", "a");
+    disc.file("docs/caf\xe9.txt", "a");
+    const KitRun check = runKit({"check", disc.folder().string()});
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_TRUE(check.hasLine("error", "docs/forged\\nok      names: fine.txt: holds a control character"))
+        << check.output;
+    EXPECT_TRUE(check.hasLine("error", "docs/\\x1b[1A\\x1b[2Kgone.txt: holds a control character")) << check.output;
+    EXPECT_TRUE(check.hasLine("error", "docs/caf\\xe9.txt: is not UTF-8 text")) << check.output;
+    EXPECT_FALSE(check.hasLine("ok", "names: fine")) << check.output;
+    EXPECT_EQ(check.output.find('\x1b'), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find('\xe9'), std::string::npos) << check.output;
+
+    // The image's own name, too.
+    const std::filesystem::path existing = disc.root() / "old\x1b[2K.iso";
+    std::ofstream(existing) << "keep me";
+    const KitRun image = runKit({"image", disc.folder().string(), "-o", existing.string()});
+    EXPECT_EQ(image.status, 2) << image.output;
+    EXPECT_NE(image.output.find("old\\x1b[2K.iso exists"), std::string::npos) << image.output;
+    EXPECT_EQ(image.output.find('\x1b'), std::string::npos) << image.output;
 }
 
 TEST(CheckInput, RefusesWhatIsNoDiscFolder) {

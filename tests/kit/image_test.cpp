@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The image's files as xorriso lists them, with their Rock Ridge modes: "-rwxr-xr-x ... '/autorun'".
 std::string listing(const fs::path& image) {
     return run({KIT_XORRISO, "-indev", image.string(), "-find", "/", "-exec", "lsdl"}).output;
@@ -115,7 +108,8 @@ TEST(ImageInput, RefusesEveryBadInputWithAClearError) {
         {{"image", failing.folder().string(), "-o", fresh}, "", 1, "fails the check; no image made"},
     };
     for (const Refusal& refusal : refusals) {
-        const KitRun result = runKit(refusal.arguments, refusal.path);
+        const KitRun result = runKit(
+            refusal.arguments, refusal.path.empty() ? std::vector<std::string>{} : std::vector{"PATH=" + refusal.path});
         EXPECT_EQ(result.status, refusal.status) << refusal.message << "\n" << result.output;
         EXPECT_NE(result.output.find(refusal.message), std::string::npos) << result.output;
         EXPECT_FALSE(fs::exists(fresh)) << refusal.message;

@@ -20,6 +20,13 @@ bool KitRun::hasLine(const std::string& severity, const std::string& text) const
     return false;
 }
 
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 KitRun run(const std::vector<std::string>& argv) {
     KitRun result;
     result.status = kit::runProgram(argv, [&](std::string_view line) {
@@ -29,12 +36,20 @@ KitRun run(const std::vector<std::string>& argv) {
     return result;
 }
 
-KitRun runKit(const std::vector<std::string>& arguments, const std::string& path) {
+std::vector<std::string> kitCommand(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment) {
     std::vector<std::string> argv;
-    if (!path.empty()) argv = {"/usr/bin/env", "PATH=" + path};
+    if (!environment.empty()) {
+        argv.push_back("/usr/bin/env");
+        argv.insert(argv.end(), environment.begin(), environment.end());
+    }
     argv.push_back(KIT_PROGRAM);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run(argv);
+    return argv;
+}
+
+KitRun runKit(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    return run(kitCommand(arguments, environment));
 }
 
 DiscFolder::DiscFolder() {
@@ -72,6 +87,11 @@ void DiscFolder::sparseFile(const std::string& relative, std::uintmax_t size) co
 void DiscFolder::copyIn(const fs::path& source, const std::string& relative) const {
     fs::create_directories((folder_ / relative).parent_path());
     fs::copy(source, folder_ / relative, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void DiscFolder::link(const std::string& relative, const fs::path& target) const {
+    fs::create_directories((folder_ / relative).parent_path());
+    fs::create_symlink(target, folder_ / relative);
 }
 
 void DiscFolder::remove(const std::string& relative) const { fs::remove_all(folder_ / relative); }

@@ -15,10 +15,16 @@ struct KitRun {
     bool hasLine(const std::string& severity, const std::string& text) const;
 };
 
+// The whole of a file; empty when it cannot be read.
+std::string readAll(const std::filesystem::path& path);
+
 // Runs a program with an argument vector and returns what it gave.
 KitRun run(const std::vector<std::string>& argv);
-// Runs discmenu-kit with these arguments; `path`, when given, is its whole $PATH.
-KitRun runKit(const std::vector<std::string>& arguments, const std::string& path = {});
+// Runs discmenu-kit with these arguments, and these "NAME=value" settings added to its environment.
+KitRun runKit(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+// The argument vector that runs discmenu-kit so.
+std::vector<std::string> kitCommand(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment = {});
 
 // A disc folder made for one test in a temporary folder, removed with everything in it. The
 // folder's name holds a blank, as a volume label may.
@@ -40,6 +46,8 @@ public:
     // A file of that size that takes no room on the disk.
     void sparseFile(const std::string& relative, std::uintmax_t size) const;
     void copyIn(const std::filesystem::path& source, const std::string& relative) const;
+    // A symbolic link at `relative` holding `target` as written.
+    void link(const std::string& relative, const std::filesystem::path& target) const;
     void remove(const std::string& relative) const;
 
     // The usual disc: the Linux program, the sample intro, "explorer" and a catalogue.
