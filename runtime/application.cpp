@@ -53,15 +53,25 @@ void Application::dispatch(const BackendEvent& event) {
                     if (form->Visible())
                         form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
                     break;
+                // A release counts only when the window saw its press while the reader could see it:
+                // a key held down across the hand-over, or the Alt of an Alt+F4 that closed another
+                // window, was meant for what was on the screen when it went down.
+                case Kind::keyDown:
+                    if (form->Visible()) keysDown_.insert({event.window, event.keyCode});
+                    break;
                 case Kind::keyUp:
-                    if (form->Visible() && form->KeyUp) form->KeyUp();
+                    if (keysDown_.erase({event.window, event.keyCode}) > 0 && form->Visible() && form->KeyUp)
+                        form->KeyUp();
                     break;
                 case Kind::exposed:
                     redrawWhole(*form);
                     break;
-                // The forms handle no close request from the window system: the menu closes through its
-                // own close button, and the intro hands over by itself.
+                // The window system's close (Alt+F4, the taskbar's or a task manager's close, the window
+                // manager's) on the window the reader sees ends the program, as the menu's close
+                // button does. A hidden window is not the reader's to close.
                 case Kind::closeRequested:
+                    if (form->Visible()) end();
+                    break;
                 default:
                     break;
             }
@@ -132,6 +142,7 @@ void Application::registerWindow(RuntimeKey, WindowHandle window, Form& form) { 
 
 void Application::unregisterWindow(RuntimeKey, WindowHandle window) {
     if (Form* form = formOf(window)) std::erase(needFlush_, form);
+    std::erase_if(keysDown_, [window](const auto& key) { return key.first == window; });
     windows_.erase(window);
 }
 

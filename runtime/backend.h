@@ -32,6 +32,7 @@ struct BackendEvent {
         mouseMove,       // pointer moved over a window (position in window pixels)
         mouseDown,       // pointer button pressed
         mouseUp,         // pointer button released
+        keyDown,         // key pressed while the window was active (not its repeats while held)
         keyUp,           // key released while the window was active
         pointerLeft,     // the pointer left the window
         exposed,         // the window system lost the window's contents: present it whole again
@@ -46,6 +47,9 @@ struct BackendEvent {
     // For a press or release: 1 for a single click, 2 for the second click of a double-click, and on.
     int clicks = 1;
     Key key = Key::other;
+    // For a press or release: the platform's own number for the physical key, which pairs a release
+    // with its press.
+    int keyCode = 0;
 };
 
 // Sound output for the media player. queue() hands over interleaved signed 16-bit samples;

@@ -55,8 +55,17 @@ void HeadlessBackend::click(WindowHandle window, PixelPoint at, MouseButton butt
     push({.kind = BackendEvent::Kind::mouseUp, .window = window, .position = at, .button = button});
 }
 
-void HeadlessBackend::releaseKey(WindowHandle window, Key key) {
-    push({.kind = BackendEvent::Kind::keyUp, .window = window, .key = key});
+void HeadlessBackend::pressKey(WindowHandle window, Key key, int keyCode) {
+    push({.kind = BackendEvent::Kind::keyDown, .window = window, .key = key, .keyCode = keyCode});
+}
+
+void HeadlessBackend::liftKey(WindowHandle window, Key key, int keyCode) {
+    push({.kind = BackendEvent::Kind::keyUp, .window = window, .key = key, .keyCode = keyCode});
+}
+
+void HeadlessBackend::typeKey(WindowHandle window, Key key) {
+    pressKey(window, key);
+    liftKey(window, key);
 }
 
 std::vector<WindowHandle> HeadlessBackend::windowHandles() const {

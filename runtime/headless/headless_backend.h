@@ -77,7 +77,11 @@ public:
     void push(BackendEvent event);
     void moveMouse(WindowHandle window, PixelPoint at);
     void click(WindowHandle window, PixelPoint at, MouseButton button = MouseButton::left);
-    void releaseKey(WindowHandle window, Key key = Key::other);
+    // A key pressed and released on the window; pressKey and liftKey give each half alone, the code
+    // pairing a release with its press.
+    void typeKey(WindowHandle window, Key key = Key::other);
+    void pressKey(WindowHandle window, Key key = Key::other, int keyCode = 0);
+    void liftKey(WindowHandle window, Key key = Key::other, int keyCode = 0);
 
     // True when no injected event and no wake-up is waiting.
     bool idle();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "runtime/mediafoundation/media_foundation_library.h"
 #include "runtime/playback/playback_host.h"
 // The system headers below build on windows.h.
 #include <mfapi.h>
@@ -14,14 +15,17 @@ namespace rt::mediafoundation {
 // keeps it (COM says RPC_E_CHANGED_MODE), and the platform starts all the same.
 MediaFoundation::MediaFoundation() {
     comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    started_ = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE));
+    // Where Media Foundation is missing the platform does not start, and every intro is one that
+    // cannot be played: the menu comes at once.
+    const MediaFoundationLibrary* library = mediaFoundationLibrary();
+    started_ = library && SUCCEEDED(library->startup(MF_VERSION, MFSTARTUP_LITE));
 }
 
 MediaFoundation::~MediaFoundation() {
     // A worker left behind may still be inside the platform, in a read that never returned: it is not shut down
     // beneath it. The process ends without it soon after.
     if (playback::PlaybackHost::workersLeftBehind() > 0) return;
-    if (started_) MFShutdown();
+    if (started_) mediaFoundationLibrary()->shutdown();
     if (comInitialised_) CoUninitialize();
 }
 

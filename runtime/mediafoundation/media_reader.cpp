@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/mediafoundation/media_foundation_library.h"
+
 namespace rt::mediafoundation {
 namespace {
 
@@ -110,13 +112,16 @@ private:
 }  // namespace
 
 std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path) {
+    // Without Media Foundation on the machine no file can be played.
+    const MediaFoundationLibrary* library = mediaFoundationLibrary();
+    if (!library) return nullptr;
     const std::wstring path = wide(utf8Path);
     if (path.empty()) return nullptr;
     ComPtr<IMFAttributes> attributes;
-    if (FAILED(MFCreateAttributes(attributes.put(), 1))) return nullptr;
+    if (FAILED(library->createAttributes(attributes.put(), 1))) return nullptr;
     attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
     ComPtr<IMFSourceReader> reader;
-    if (FAILED(MFCreateSourceReaderFromURL(path.c_str(), attributes.get(), reader.put()))) return nullptr;
+    if (FAILED(library->createSourceReaderFromUrl(path.c_str(), attributes.get(), reader.put()))) return nullptr;
 
     std::unique_ptr<MediaReader> opened(new MediaReader(std::move(reader)));
     opened->reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
@@ -138,7 +143,7 @@ bool MediaReader::choosePictureFormat() {
 
     for (const LayoutChoice& choice : layoutChoices) {
         ComPtr<IMFMediaType> wanted;
-        if (FAILED(MFCreateMediaType(wanted.put()))) return false;
+        if (FAILED(mediaFoundationLibrary()->createMediaType(wanted.put()))) return false;
         wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
         wanted->SetGUID(MF_MT_SUBTYPE, *choice.subtype);
         if (SUCCEEDED(reader_->SetCurrentMediaType(pictureStream, nullptr, wanted.get()))) {
@@ -200,7 +205,7 @@ bool MediaReader::readPictureFormat() {
 
 bool MediaReader::chooseSoundFormat() {
     ComPtr<IMFMediaType> wanted;
-    if (FAILED(MFCreateMediaType(wanted.put()))) return false;
+    if (FAILED(mediaFoundationLibrary()->createMediaType(wanted.put()))) return false;
     wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
     wanted->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_PCM);
     wanted->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16);

@@ -46,6 +46,7 @@ ResolvedCommand fileManagerRequest(std::string program, std::string_view firstWo
     if (line.size() > firstWord.size()) {
         request.arguments.push_back(nativePath(line.substr(firstWord.size() + 1), knownFolder));
     }
+    request.workingFolder = std::string(knownFolder);
     return request;
 }
 

@@ -14,6 +14,9 @@ struct ResolvedCommand {
     std::string program;
     std::vector<std::string> arguments;
     int windowStyle = 1;  // 0 hidden, 1 normal with focus; advisory where the desktop cannot impose it
+    // The folder the program starts in; empty: the program's own folder, as a program on the disc
+    // finds its files beside itself. The file manager starts in the disc folder it opens.
+    std::string workingFolder;
 };
 
 // The file system as the command-line resolver sees it. Tests give a fake or a temporary folder.

@@ -180,7 +180,7 @@ long startDetached(const ResolvedCommand& request) {
     ChildPlan plan;
     plan.program = program.string();
     // A program on a disc finds its files beside itself, as it would where the forms come from.
-    plan.folder = program.parent_path().string();
+    plan.folder = request.workingFolder.empty() ? program.parent_path().string() : request.workingFolder;
     if (plan.folder.empty()) plan.folder = ".";
     plan.argumentStrings.push_back(plan.program);
     plan.argumentStrings.insert(plan.argumentStrings.end(), request.arguments.begin(), request.arguments.end());

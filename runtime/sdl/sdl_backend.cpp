@@ -166,7 +166,7 @@ void SdlBackend::setVisible(WindowHandle handle, bool visible) {
         if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) {
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
-            SDL_FlushEvent(SDL_KEYUP);
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
         }
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
@@ -230,9 +230,14 @@ BackendEvent SdlBackend::waitEvent() {
                         .position = {event.button.x, event.button.y},
                         .button = buttonOf(event.button.button),
                         .clicks = event.button.clicks};
+            case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (!releasedInActiveWindow(event.key.windowID)) break;
-                return {.kind = Kind::keyUp, .window = event.key.windowID, .key = keyOf(event.key.keysym.sym)};
+                // A key held down repeats its press; only the first is the reader pressing it.
+                if (event.key.repeat != 0 || !releasedInActiveWindow(event.key.windowID)) break;
+                return {.kind = event.type == SDL_KEYDOWN ? Kind::keyDown : Kind::keyUp,
+                        .window = event.key.windowID,
+                        .key = keyOf(event.key.keysym.sym),
+                        .keyCode = static_cast<int>(event.key.keysym.scancode)};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
                     return {.kind = Kind::exposed, .window = event.window.windowID};

@@ -36,19 +36,56 @@ bool beginsWithFolder(std::string_view line, std::string_view folder) {
            (line[folder.size()] == '\\' || line[folder.size()] == '/');
 }
 
-// The program's own name, which leads its command line, quoted since it may hold blanks.
-std::string commandLineOf(std::string_view program, std::string_view arguments) {
+// UTF-16 units of UTF-8 text: two for a character past U+FFFF (a lead byte of four), one for any
+// other character.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;
+        if (byte >= 0xF0) ++units;
+    }
+    return units;
+}
+
+// The program's own name, which leads its command line, quoted since it may hold blanks. A line that
+// CreateProcess would refuse (error 206) is refused here with the error an over-long line gets.
+WindowsCommand commandOf(std::string program, std::string_view arguments, std::string workingFolder) {
     std::string line;
     line.reserve(program.size() + arguments.size() + 2);
     line += '"';
     line += program;
     line += '"';
     line += arguments;
-    return line;
+    if (utf16Length(line) + 1 > longestCommandLine) {
+        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: the command line of " +
+                                                       program + " is longer than Windows' " +
+                                                       std::to_string(longestCommandLine) + " characters");
+    }
+    return {std::move(program), std::move(line), std::string(arguments), std::move(workingFolder)};
 }
 
-// No command line is longer than this on Windows; a longer part of a line is never looked up.
-constexpr std::size_t longestCommandLine = 32767;
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The file manager's argument: a folder on the program folder in quotes, a drive's root as "X:\"
+// so that it names the root and not the drive's current folder; anything else as written.
+std::string fileManagerArguments(std::string_view arguments, std::string_view programFolder) {
+    const std::string_view folder = trimmed(arguments);
+    const bool onProgramFolder = sameFolderName(folder, programFolder) || beginsWithFolder(folder, programFolder);
+    if (folder.empty() || folder.front() == '"' || !onProgramFolder) return std::string(arguments);
+    const bool driveAlone = folder.size() == 2 && folder[1] == ':';
+    return " \"" + std::string(folder) + (driveAlone ? "\\" : "") + "\"";
+}
+
+// The folder a program path lies in, as written.
+std::string folderOf(std::string_view program) {
+    const std::size_t slash = program.find_last_of("\\/");
+    return std::string(program.substr(0, slash == std::string_view::npos ? 0 : slash));
+}
 
 }  // namespace
 
@@ -66,7 +103,8 @@ WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view
     const std::string name = lowerAscii(firstWord);
     if (name == "explorer.exe" || name == "explorer") {
         std::string program = std::string(windowsFolder) + "\\explorer.exe";
-        return {program, commandLineOf(program, line.substr(firstWord.size()))};
+        return commandOf(std::move(program), fileManagerArguments(line.substr(firstWord.size()), programFolder),
+                         std::string(programFolder));
     }
 
     // Only a line on the program folder names a program: a bare name would have Windows search
@@ -78,9 +116,18 @@ WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view
     for (std::size_t end = std::min(line.size(), longestCommandLine); end >= shortest; --end) {
         if (end != line.size() && !isBlank(line[end])) continue;
         const std::string program(line.substr(0, end));
-        if (lookup.isFile(program)) return {program, commandLineOf(program, line.substr(end))};
+        if (lookup.isFile(program)) return commandOf(program, line.substr(end), folderOf(program));
     }
     throw RuntimeError(error::fileNotFound, "File not found: " + std::string(line));
+}
+
+std::optional<ShellRequest> shellRetryFor(const WindowsCommand& command, unsigned long createProcessError) {
+    constexpr unsigned long elevationRequired = 740;
+    if (createProcessError != elevationRequired) return std::nullopt;
+    // The shell puts the program's quoted name before the parameters itself.
+    std::string_view parameters = command.arguments;
+    while (!parameters.empty() && isBlank(parameters.front())) parameters.remove_prefix(1);
+    return ShellRequest{command.application, std::string(parameters), command.workingFolder};
 }
 
 }  // namespace rt::win32

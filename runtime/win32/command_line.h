@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,27 @@ namespace rt::win32 {
 struct WindowsCommand {
     std::string application;
     std::string commandLine;
+    // What follows the program's quoted name in commandLine, as written.
+    std::string arguments;
+    // The folder the program starts in: a program on the disc its own folder, as Explorer gives a
+    // program the reader double-clicks, so that one that finds its files through the working folder
+    // finds them; the file manager the program folder, the folder it opens.
+    std::string workingFolder;
 };
+
+// No command line is longer than this on Windows, counted in UTF-16 units with its terminating NUL.
+constexpr std::size_t longestCommandLine = 32767;
+
+// What the shell is asked to start when CreateProcess refuses a program that Windows marks as
+// needing an administrator (error 740, ERROR_ELEVATION_REQUIRED: a setup.exe, or a manifest asking for
+// it): the same program, arguments and folder, through ShellExecuteEx, which shows the system's
+// consent prompt. Any other error is reported as it is.
+struct ShellRequest {
+    std::string file;
+    std::string parameters;
+    std::string directory;
+};
+std::optional<ShellRequest> shellRetryFor(const WindowsCommand& command, unsigned long createProcessError);
 
 // The file system as the resolver sees it. Tests give a temporary folder or a fake.
 class FileLookup {
@@ -39,9 +61,10 @@ public:
 // - the program gets its command line whole, as written after its name, behind its own name in
 //   quotes: Windows programs parse their command line themselves;
 // - "explorer.exe" or "explorer" as the first word is the file manager in `windowsFolder`, never
-//   a file of that name on the disc or in the current folder.
+//   a file of that name on the disc or in the current folder. A folder on the program folder after
+//   it is quoted: Explorer takes a comma as the end of an argument, and "书, 第2版" is one folder.
 // Raises RuntimeError: fileNotFound when the line is blank or names no file that exists,
-// invalidArgument when it holds a NUL byte.
+// invalidArgument when it holds a NUL byte or the command line would exceed longestCommandLine.
 WindowsCommand resolveCommandLine(std::string_view line, std::string_view programFolder, std::string_view windowsFolder,
                                   const FileLookup& lookup);
 

@@ -8,15 +8,48 @@
 #include <deque>
 #include <vector>
 
+#include "runtime/win32/system_library.h"
+
 namespace rt::win32 {
 namespace {
+
+// waveOut's functions, from winmm.dll in the system folder: it is no KnownDLL, so an import would be
+// looked for beside the program first. Loaded once, on the first sound, and kept for the life of the
+// process.
+struct WaveOutLibrary {
+    SystemLibrary library{L"winmm.dll"};
+    decltype(&waveOutOpen) open = nullptr;
+    decltype(&waveOutClose) close = nullptr;
+    decltype(&waveOutPrepareHeader) prepareHeader = nullptr;
+    decltype(&waveOutUnprepareHeader) unprepareHeader = nullptr;
+    decltype(&waveOutWrite) write = nullptr;
+    decltype(&waveOutPause) pause = nullptr;
+    decltype(&waveOutRestart) restart = nullptr;
+    decltype(&waveOutReset) reset = nullptr;
+    decltype(&waveOutGetPosition) getPosition = nullptr;
+    bool complete = false;
+
+    WaveOutLibrary() {
+        complete = library.find(open, "waveOutOpen") && library.find(close, "waveOutClose") &&
+                   library.find(prepareHeader, "waveOutPrepareHeader") &&
+                   library.find(unprepareHeader, "waveOutUnprepareHeader") && library.find(write, "waveOutWrite") &&
+                   library.find(pause, "waveOutPause") && library.find(restart, "waveOutRestart") &&
+                   library.find(reset, "waveOutReset") && library.find(getPosition, "waveOutGetPosition");
+    }
+};
+
+// Null where the system has no waveOut, and the player then plays silently.
+const WaveOutLibrary* waveOutLibrary() {
+    static const WaveOutLibrary loaded;
+    return loaded.complete ? &loaded : nullptr;
+}
 
 // Closes the device when it goes; whatever is still queued must have been reset and unprepared first.
 class WaveOutHandle {
 public:
     WaveOutHandle() = default;
     ~WaveOutHandle() {
-        if (handle_) waveOutClose(handle_);
+        if (handle_) waveOutLibrary()->close(handle_);
     }
     WaveOutHandle(const WaveOutHandle&) = delete;
     WaveOutHandle& operator=(const WaveOutHandle&) = delete;
@@ -39,7 +72,8 @@ bool finished(const WAVEHDR& header) { return static_cast<const volatile DWORD&>
 
 class WaveOutAudio final : public rt::AudioOutput {
 public:
-    WaveOutAudio(int rate, int channels) : rate_(rate), channels_(channels) {}
+    WaveOutAudio(const WaveOutLibrary& winmm, int rate, int channels)
+        : winmm_(winmm), rate_(rate), channels_(channels) {}
     ~WaveOutAudio() override { reset(); }
 
     bool open() {
@@ -51,7 +85,7 @@ public:
         format.nBlockAlign = static_cast<WORD>(channels_ * 2);
         format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
         // No callback: finished blocks are found by their done flag when the player next hands sound over.
-        return waveOutOpen(device_.put(), WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR;
+        return winmm_.open(device_.put(), WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR;
     }
 
     int sampleRate() const override { return rate_; }
@@ -66,9 +100,9 @@ public:
         block->frames = static_cast<std::int64_t>(frames);
         block->header.lpData = reinterpret_cast<LPSTR>(block->samples.data());
         block->header.dwBufferLength = static_cast<DWORD>(block->samples.size() * sizeof(std::int16_t));
-        if (waveOutPrepareHeader(device_.get(), &block->header, sizeof block->header) != MMSYSERR_NOERROR) return;
-        if (waveOutWrite(device_.get(), &block->header, sizeof block->header) != MMSYSERR_NOERROR) {
-            waveOutUnprepareHeader(device_.get(), &block->header, sizeof block->header);
+        if (winmm_.prepareHeader(device_.get(), &block->header, sizeof block->header) != MMSYSERR_NOERROR) return;
+        if (winmm_.write(device_.get(), &block->header, sizeof block->header) != MMSYSERR_NOERROR) {
+            winmm_.unprepareHeader(device_.get(), &block->header, sizeof block->header);
             return;
         }
         written_ += block->frames;
@@ -80,9 +114,9 @@ public:
 
     void setPaused(bool paused) override {
         if (paused)
-            waveOutPause(device_.get());
+            winmm_.pause(device_.get());
         else
-            waveOutRestart(device_.get());
+            winmm_.restart(device_.get());
     }
 
     void clear() override {
@@ -96,7 +130,7 @@ private:
     std::int64_t playedSinceReset() const {
         MMTIME position{};
         position.wType = TIME_SAMPLES;
-        if (waveOutGetPosition(device_.get(), &position, sizeof position) == MMSYSERR_NOERROR) {
+        if (winmm_.getPosition(device_.get(), &position, sizeof position) == MMSYSERR_NOERROR) {
             if (position.wType == TIME_SAMPLES) return std::min<std::int64_t>(position.u.sample, written_);
             if (position.wType == TIME_BYTES) return std::min<std::int64_t>(position.u.cb / (channels_ * 2), written_);
         }
@@ -110,7 +144,7 @@ private:
     void reset() {
         if (!device_.get()) return;
         playedBefore_ += playedSinceReset();
-        waveOutReset(device_.get());
+        winmm_.reset(device_.get());
         written_ = 0;
         finishedFrames_ = 0;
         // After the reset the device holds none of them, whatever their flags say.
@@ -121,12 +155,13 @@ private:
 
     void releaseFinished() {
         while (!blocks_.empty() && finished(blocks_.front()->header)) {
-            waveOutUnprepareHeader(device_.get(), &blocks_.front()->header, sizeof(WAVEHDR));
+            winmm_.unprepareHeader(device_.get(), &blocks_.front()->header, sizeof(WAVEHDR));
             finishedFrames_ += blocks_.front()->frames;
             blocks_.pop_front();
         }
     }
 
+    const WaveOutLibrary& winmm_;
     int rate_;
     int channels_;
     WaveOutHandle device_;  // declared before the blocks: they are released before the device closes
@@ -140,7 +175,9 @@ private:
 
 std::unique_ptr<rt::AudioOutput> openWaveOut(int rate, int channels) {
     if (rate <= 0 || channels < 1 || channels > 2) return nullptr;
-    auto output = std::make_unique<WaveOutAudio>(rate, channels);
+    const WaveOutLibrary* winmm = waveOutLibrary();
+    if (!winmm) return nullptr;
+    auto output = std::make_unique<WaveOutAudio>(*winmm, rate, channels);
     if (!output->open()) return nullptr;
     return output;
 }

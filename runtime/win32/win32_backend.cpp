@@ -67,7 +67,8 @@ std::optional<PointerMessage> pointerMessage(UINT message) {
 
 bool isInput(const BackendEvent& event) {
     using Kind = BackendEvent::Kind;
-    return event.kind == Kind::mouseDown || event.kind == Kind::mouseUp || event.kind == Kind::keyUp;
+    return event.kind == Kind::mouseDown || event.kind == Kind::mouseUp || event.kind == Kind::keyDown ||
+           event.kind == Kind::keyUp;
 }
 
 std::string exeFolder() {
@@ -181,12 +182,23 @@ LRESULT Win32Backend::handle(WindowHandle window, PopupWindow& popup, UINT messa
             popup.trackingLeave = false;
             events_.push_back({.kind = Kind::pointerLeft, .window = window});
             return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
         case WM_KEYUP:
-        case WM_SYSKEYUP:
-            // Windows sends key releases to the window that has the keyboard only; a key let go
-            // after the window lost it is not reported to it at all.
-            events_.push_back({.kind = Kind::keyUp, .window = window, .key = keyOf(wParam, lParam)});
-            return 0;
+        case WM_SYSKEYUP: {
+            // Windows sends keys to the window that has the keyboard only; a key let go after the
+            // window lost it is not reported to it at all.
+            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+            // A key held down repeats its press, with bit 30 set; only the first is the reader's.
+            const bool repeated = down && (lParam & (LPARAM{1} << 30)) != 0;
+            if (!repeated)
+                events_.push_back({.kind = down ? Kind::keyDown : Kind::keyUp,
+                                   .window = window,
+                                   .key = keyOf(wParam, lParam),
+                                   .keyCode = static_cast<int>(wParam)});
+            // The system's own keys (Alt+F4, Alt+Space) are still the system's to act on.
+            return message == WM_SYSKEYDOWN ? DefWindowProcW(popup.hwnd(), message, wParam, lParam) : 0;
+        }
         case WM_PAINT:
             popup.paint();
             // A window shown before anything was drawn in it asks the forms for its contents.
@@ -195,9 +207,9 @@ LRESULT Win32Backend::handle(WindowHandle window, PopupWindow& popup, UINT messa
         case WM_ERASEBKGND:
             return 1;  // the bitmap covers the whole window; erasing first would only flicker
         case WM_CLOSE:
-            // As on other systems, closing the only window there is ends the program.
+            // Alt+F4, the taskbar's "Close window" and a task manager's "End task" all arrive here;
+            // the application decides what a close of this window means.
             events_.push_back({.kind = Kind::closeRequested, .window = window});
-            if (windows_.size() == 1) events_.push_back({.kind = Kind::quit});
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;

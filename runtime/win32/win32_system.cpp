@@ -4,6 +4,7 @@
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
+#include <optional>
 #include <vector>
 
 #include "runtime/runtime_error.h"
@@ -42,6 +43,28 @@ std::string windowsFolder() {
     }
 }
 
+// A program Windows will start only as an administrator: the shell asks the reader's consent. A
+// refusal (ERROR_CANCELLED) or any other failure is reported as the program not starting.
+long startThroughShell(const ShellRequest& request, WORD showCommand) {
+    const std::wstring file = widen(request.file);
+    const std::wstring parameters = widen(request.parameters);
+    const std::wstring directory = widen(request.directory);
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    execute.lpFile = file.c_str();
+    execute.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    execute.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    execute.nShow = showCommand;
+    if (!ShellExecuteExW(&execute)) cannotStart(request.file, GetLastError());
+    long processId = 0;
+    if (execute.hProcess) {
+        processId = static_cast<long>(GetProcessId(execute.hProcess));
+        CloseHandle(execute.hProcess);
+    }
+    return processId;
+}
+
 }  // namespace
 
 long Win32System::startProcess(const ProcessRequest& request) {
@@ -57,12 +80,17 @@ long Win32System::startProcess(const ProcessRequest& request) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = request.windowStyle == 0 ? SW_HIDE : SW_SHOWNORMAL;
+    const std::wstring workingFolder = widen(command.workingFolder);
     PROCESS_INFORMATION started{};
     // No handle of ours is inherited, and the child is in a process group of its own: it lives
     // on after the program ends, as a program started from the desktop does.
     if (!CreateProcessW(application.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
-                        nullptr, nullptr, &startup, &started)) {
-        cannotStart(command.application, GetLastError());
+                        nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &started)) {
+        const DWORD reason = GetLastError();
+        if (const std::optional<ShellRequest> retry = shellRetryFor(command, reason)) {
+            return startThroughShell(*retry, startup.wShowWindow);
+        }
+        cannotStart(command.application, reason);
     }
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);

@@ -7,6 +7,7 @@
 #include "runtime/mediafoundation/media_foundation.h"
 #include "runtime/mediafoundation/playback_factory.h"
 #include "runtime/platform.h"
+#include "runtime/win32/system_library.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_backend.h"
 #include "runtime/win32/win32_system.h"
@@ -14,6 +15,9 @@
 namespace rt {
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
+    // Before any DLL is loaded on demand (the shell's, COM's, the imaging component's, Media
+    // Foundation's): none is ever looked for beside the program or in the working folder.
+    win32::restrictLibrarySearchToSystem();
     // A missing file or a disc that cannot be read is reported by the program itself, never by
     // a system dialog asking the reader to insert a disc.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

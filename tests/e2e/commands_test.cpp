@@ -1,6 +1,7 @@
 // What the menu starts: each button, a key, and a launch configuration that is missing or empty.
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -109,6 +110,16 @@ TEST_P(CommandTest, StartsWhatTheButtonStandsFor) {
     const std::vector<Launch> want = wanted(c.launches);
     const std::vector<Launch> got = launchesSettledAt(want.size());
     EXPECT_EQ(got, want) << "got: " << toString(got) << "\nwant: " << toString(want);
+    // A program on the disc starts in its own folder, the file manager in the disc folder it opens.
+    const std::vector<std::string> folders = disc.launchFolders();
+    for (std::size_t i = 0; i < c.launches.size() && i < folders.size(); ++i) {
+        const Wanted& w = c.launches[i];
+        if (w.where == Wanted::onDisc) {
+            EXPECT_EQ(folders[i], std::filesystem::path(disc.onDisc(w.name)).parent_path().string()) << w.name;
+        } else if (w.args == std::vector<std::string>{"<disc>"}) {
+            EXPECT_EQ(folders[i], disc.folder().string()) << w.name;
+        }
+    }
     if (c.outcome == Outcome::staysUp) {
         EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
         EXPECT_TRUE(display->viewable(*menu)) << "the menu went away";

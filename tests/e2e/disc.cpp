@@ -93,9 +93,12 @@ void Disc::writeRecorder(const fs::path& path) const {
     fs::create_directories(path.parent_path());
     // One printf writes the whole record at once, so two launches close together cannot
     // interleave their lines in the append-only file.
+    // The folder it was started in goes to a file of its own, one line a launch, in the same order.
     std::ofstream(path, std::ios::trunc) << "#!/bin/sh\n"
                                             "printf '%s\\n' \"$0\" \"$@\" '"
-                                         << recordEnd << "' >> \"$E2E_LAUNCH_RECORD\"\n";
+                                         << recordEnd
+                                         << "' >> \"$E2E_LAUNCH_RECORD\"\n"
+                                            "pwd >> \"$E2E_LAUNCH_RECORD.folders\"\n";
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
 }
@@ -124,6 +127,13 @@ std::vector<Launch> Disc::launches() const {
         current.clear();
     }
     return launches;
+}
+
+std::vector<std::string> Disc::launchFolders() const {
+    std::vector<std::string> folders;
+    std::istringstream lines(readAll(record_.string() + ".folders"));
+    for (std::string line; std::getline(lines, line);) folders.push_back(line);
+    return folders;
 }
 
 std::unique_ptr<Process> Disc::start(const std::string& display) const {

@@ -66,6 +66,9 @@ public:
     void putOnPath(const std::string& name);
 
     std::vector<Launch> launches() const;
+    // The working folder of each launch, in the order of launches(): a path on this system, or a
+    // Windows path for a Windows recorder.
+    std::vector<std::string> launchFolders() const;
     // The path a recorder is started by: one put on PATH, or one put on the disc.
     std::string recorderOnPath(const std::string& name) const { return (recorders_ / name).string(); }
     std::string onDisc(const std::string& relative) const { return (folder_ / relative).string(); }

@@ -48,6 +48,24 @@ TEST_F(HandOverTest, ClickBegunOnTheIntroStartsNothingOnTheMenu) {
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
 }
 
+// The reader holds a key down on the intro and lets it go once the menu is there: the release
+// belongs to a press the menu never saw, and starts nothing.
+TEST_F(HandOverTest, KeyHeldAcrossTheHandOverStartsNothing) {
+    disc.putClip(clip({2, 640, 360}));
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> intro = waitForViewable(introTitle);
+    ASSERT_TRUE(intro) << "the intro never appeared";
+    hand->focus(*intro);
+    display->setKeyDown("Return", true);
+    const std::optional<WindowId> menu = waitForViewable(menuTitle);
+    ASSERT_TRUE(menu) << "the menu never appeared";
+    hand->focus(*menu);
+    display->setKeyDown("Return", false);
+    EXPECT_TRUE(launchesSettledAt(0).empty()) << toString(disc.launches());
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
 struct BrokenClip {
     const char* name;
     bool present;

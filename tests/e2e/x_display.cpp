@@ -192,11 +192,27 @@ void XDisplay::focus(WindowId window) {
 }
 
 void XDisplay::pressKey(const std::string& keysymName) {
+    setKeyDown(keysymName, true);
+    setKeyDown(keysymName, false);
+}
+
+void XDisplay::setKeyDown(const std::string& keysymName, bool down) {
     const KeySym keysym = XStringToKeysym(keysymName.c_str());
     const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
     if (code == 0) throw std::runtime_error("no key for " + keysymName);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XDisplay::askToClose(WindowId window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
 }
 

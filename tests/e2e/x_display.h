@@ -51,6 +51,11 @@ public:
     // such as "Return") through XTest.
     void focus(WindowId window);
     void pressKey(const std::string& keysymName);
+    // One half of a key stroke, to hold a key down across something and let it go after.
+    void setKeyDown(const std::string& keysymName, bool down);
+    // Asks the window to close as a window manager does for its close button or Alt+F4: the
+    // WM_DELETE_WINDOW message of the ICCCM.
+    void askToClose(WindowId window);
 
 private:
     std::optional<std::string> textProperty(WindowId window, const char* name, const char* type);

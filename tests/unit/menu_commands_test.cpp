@@ -56,7 +56,7 @@ struct Menu {
         test::pump(app, backend);
     }
     void releaseKey(rt::Key key) {
-        backend.releaseKey(form->hWnd(), key);
+        backend.typeKey(form->hWnd(), key);
         test::pump(app, backend);
     }
 };

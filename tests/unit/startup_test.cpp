@@ -172,7 +172,7 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
     EXPECT_TRUE(app.ended());
     EXPECT_EQ(app.exitStatus(), GetParam().exitStatus);
     // No further handler runs once the program has ended.
-    backend.releaseKey(app.form<FailingForm>().hWnd());
+    backend.typeKey(app.form<FailingForm>().hWnd());
     test::pump(app, backend);
     EXPECT_EQ(backend.errors.size(), GetParam().errorBox.empty() ? 0u : 1u);
 }
@@ -221,5 +221,92 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     EXPECT_TRUE(program.backend.startedPrograms.empty());
     EXPECT_FALSE(program.app.ended());
 }
+
+}  // namespace
+
+namespace {
+
+using Kind = rt::BackendEvent::Kind;
+constexpr int altCode = 56, f4Code = 62, enterCode = 28;
+
+// The window system's close on whichever window the reader sees: Alt+F4 (the keys' halves around the
+// close they cause) or a close from outside the keyboard (the taskbar, a task manager, the window
+// manager). Either ends the program as the close button does and starts nothing.
+struct CloseCase {
+    const char* name;
+    bool onMenu;
+    bool withKeys;
+};
+
+class CloseRequestTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseRequestTest, EndsTheProgramAndStartsNothing) {
+    const CloseCase c = GetParam();
+    test::StartedProgram program;
+    if (c.onMenu) program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
+    const rt::WindowHandle shown = c.onMenu ? program.menu().hWnd() : program.intro().hWnd();
+    ASSERT_TRUE(program.backend.window(shown).visible);
+    if (c.withKeys) {
+        program.backend.pressKey(shown, rt::Key::other, altCode);
+        program.backend.pressKey(shown, rt::Key::other, f4Code);
+    }
+    program.backend.push({.kind = Kind::closeRequested, .window = shown});
+    if (c.withKeys) {
+        program.backend.liftKey(shown, rt::Key::other, f4Code);
+        program.backend.liftKey(shown, rt::Key::other, altCode);
+    }
+    test::pump(program.app, program.backend);
+    EXPECT_TRUE(program.app.ended());
+    EXPECT_EQ(program.app.exitStatus(), 0);
+    EXPECT_EQ(program.app.errorBox(), nullptr) << "no command.ini here: starting the content would fail";
+    EXPECT_TRUE(program.backend.startedPrograms.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseRequestTest,
+                         ::testing::Values(CloseCase{"introAltF4", false, true},
+                                           CloseCase{"introWindowSystemClose", false, false},
+                                           CloseCase{"menuAltF4", true, true},
+                                           CloseCase{"menuWindowSystemClose", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CloseRequest, OnTheHiddenWindowIsIgnored) {
+    test::StartedProgram program;
+    program.backend.push({.kind = Kind::closeRequested, .window = program.menu().hWnd()});
+    test::pump(program.app, program.backend);
+    EXPECT_FALSE(program.app.ended());
+    EXPECT_TRUE(program.intro().Visible());
+}
+
+// A key release starts the content only when the menu saw the key go down: one held across the
+// hand-over was pressed on the intro.
+struct HeldKeyCase {
+    const char* name;
+    bool pressedOnIntro;
+    bool pressedOnMenu;
+    bool startsContent;
+};
+
+class HeldKeyTest : public ::testing::TestWithParam<HeldKeyCase> {};
+
+TEST_P(HeldKeyTest, AReleaseActsOnlyAfterItsPressOnTheMenu) {
+    const HeldKeyCase c = GetParam();
+    test::StartedProgram program;
+    if (c.pressedOnIntro) program.backend.pressKey(program.intro().hWnd(), rt::Key::enter, enterCode);
+    test::pump(program.app, program.backend);
+    program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
+    ASSERT_TRUE(program.menu().Visible());
+    if (c.pressedOnMenu) program.backend.pressKey(program.menu().hWnd(), rt::Key::enter, enterCode);
+    program.backend.liftKey(program.menu().hWnd(), rt::Key::enter, enterCode);
+    test::pump(program.app, program.backend);
+    // The disc has no command.ini: starting the content raises the error box instead.
+    EXPECT_EQ(program.app.errorBox() != nullptr, c.startsContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
+                         ::testing::Values(HeldKeyCase{"heldAcrossTheHandOver", true, false, false},
+                                           HeldKeyCase{"releasedWithoutAPress", false, false, false},
+                                           HeldKeyCase{"pressedAndReleasedOnTheMenu", false, true, true},
+                                           HeldKeyCase{"pressedAgainOnTheMenu", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,7 +32,7 @@ inline void pump(rt::Application& app, rt::headless::HeadlessBackend& backend) {
 // Answers the error box the way a reader does, with Enter, and hands the application what follows.
 inline void dismissErrorBox(rt::Application& app, rt::headless::HeadlessBackend& backend) {
     ASSERT_NE(app.errorBox(), nullptr) << "no error box is up";
-    backend.releaseKey(app.errorBox()->window(), rt::Key::enter);
+    backend.typeKey(app.errorBox()->window(), rt::Key::enter);
     pump(app, backend);
 }
 

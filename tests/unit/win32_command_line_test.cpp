@@ -76,13 +76,83 @@ const ResolveCase resolveCases[] = {
      "explorer.exe " + d,
      {d + "\\explorer.exe", "explorer.exe"},
      std::string(windows) + "\\explorer.exe",
-     "\"" + std::string(windows) + "\\explorer.exe\" " + d},
+     "\"" + std::string(windows) + "\\explorer.exe\" \"" + d + "\""},
     {"ExplorerWithoutExtension",
      "Explorer " + d,
      {},
      std::string(windows) + "\\explorer.exe",
-     "\"" + std::string(windows) + "\\explorer.exe\" " + d},
+     "\"" + std::string(windows) + "\\explorer.exe\" \"" + d + "\""},
 };
+
+// Explorer ends an argument at a comma as well as at a blank: the folder it opens is quoted, and a
+// drive's root names the root.
+struct FileManagerCase {
+    const char* name;
+    std::string folder;
+    std::string argument;
+};
+
+const FileManagerCase fileManagerCases[] = {
+    {"Blanks", "D:\\Book Disc", "\"D:\\Book Disc\""},
+    {"CommaAndChinese", "D:\\书, 第2版 disc", "\"D:\\书, 第2版 disc\""},
+    {"DriveRoot", "E:", "\"E:\\\""},
+};
+
+class FileManager : public testing::TestWithParam<FileManagerCase> {};
+
+TEST_P(FileManager, OpensTheDiscFolderAsOneQuotedArgumentInIt) {
+    const FileManagerCase& c = GetParam();
+    const WindowsCommand command = resolveCommandLine("explorer.exe " + c.folder, c.folder, windows, FakeDisc({}));
+    EXPECT_EQ(command.commandLine, "\"" + std::string(windows) + "\\explorer.exe\" " + c.argument);
+    EXPECT_EQ(command.workingFolder, c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileManager, testing::ValuesIn(fileManagerCases),
+                         [](const testing::TestParamInfo<FileManagerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(WindowsCommandLine, AProgramStartsInItsOwnFolder) {
+    const WindowsCommand command =
+        resolveCommandLine(d + "\\tools\\run.exe -x", disc, windows, FakeDisc({d + "\\tools\\run.exe"}));
+    EXPECT_EQ(command.workingFolder, d + "\\tools");
+    EXPECT_EQ(command.arguments, " -x");
+}
+
+// CreateProcess takes at most 32767 UTF-16 units with the closing NUL; the program's quoted name
+// counts too, and a character past U+FFFF counts twice.
+TEST(WindowsCommandLine, ALineOverWindowsLimitIsRefusedAsTooLong) {
+    const std::string program = d + "\\a.exe";
+    const std::size_t quotedName = program.size() + 2;
+    const std::size_t room = rt::win32::longestCommandLine - 1 - quotedName;  // for the blank and the arguments
+    const auto resolve = [&](const std::string& arguments) {
+        return resolveCommandLine(program + " " + arguments, disc, windows, FakeDisc({program}));
+    };
+    EXPECT_EQ(resolve(std::string(room - 1, 'x')).commandLine.size(), rt::win32::longestCommandLine - 1);
+    for (const std::string& arguments : {std::string(room, 'x'), std::string(room - 2, 'x') + "\xF0\x9F\x93\x96"}) {
+        int error = 0;
+        try {
+            resolve(arguments);
+        } catch (const rt::RuntimeError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, rt::error::invalidArgument) << "arguments of " << arguments.size() << " bytes";
+    }
+}
+
+// Error 740 alone goes to the shell, with the same program, arguments and folder; the shell names the
+// program itself.
+TEST(WindowsCommandLine, OnlyElevationRequiredIsRetriedThroughTheShell) {
+    const WindowsCommand command =
+        resolveCommandLine(d + "\\setup.exe  /q \"a b\"", disc, windows, FakeDisc({d + "\\setup.exe"}));
+    const auto retry = rt::win32::shellRetryFor(command, 740);
+    ASSERT_TRUE(retry.has_value());
+    EXPECT_EQ(retry->file, d + "\\setup.exe");
+    EXPECT_EQ(retry->parameters, "/q \"a b\"");
+    EXPECT_EQ(retry->directory, d);
+    for (const unsigned long other : {2ul, 5ul, 193ul, 206ul, 1223ul})
+        EXPECT_FALSE(rt::win32::shellRetryFor(command, other));
+}
 
 class Resolve : public testing::TestWithParam<ResolveCase> {};
 

@@ -77,6 +77,13 @@ TEST_P(WineCommandTest, StartsWhatTheButtonStandsFor) {
     const std::vector<Launch> want = wanted(c.launches);
     const std::vector<Launch> got = launchesSettledAt(want.size());
     EXPECT_EQ(got, want) << "got: " << toString(got) << "\nwant: " << toString(want);
+    // A program on the disc starts in its own folder, as a double-click in Explorer starts it.
+    const std::vector<std::string> folders = disc.launchFolders();
+    for (std::size_t i = 0; i < c.launches.size() && i < folders.size(); ++i) {
+        const Wanted& w = c.launches[i];
+        if (w.where != Wanted::onDisc) continue;
+        EXPECT_EQ(folders[i], windowsPath((disc.folder() / w.nameOrAddress).parent_path())) << w.nameOrAddress;
+    }
     if (c.outcome == Outcome::staysUp) {
         EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
         EXPECT_TRUE(display->viewable(*menu)) << "the menu went away";

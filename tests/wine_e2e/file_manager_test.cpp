@@ -35,7 +35,7 @@ std::vector<pid_t> processesRunning(const std::string& commandLine) {
     return found;
 }
 
-class FileManagerTest : public E2eTest {
+class FileManagerFixture : public E2eTest {
 protected:
     void TearDown() override {
         // Wine starts it in a session of its own: it outlives the program, and must not the test.
@@ -45,7 +45,11 @@ protected:
     std::vector<pid_t> fileManagers_;
 };
 
-TEST_F(FileManagerTest, ExplorerKeywordOpensWinesFileManagerOnTheDiscFolder) {
+// Explorer ends an argument at a comma as well as at a blank: a folder named with both still opens.
+class FileManagerTest : public FileManagerFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileManagerTest, ExplorerKeywordOpensWinesFileManagerOnTheDiscFolder) {
+    if (*GetParam() != '\0') disc.rename(GetParam());
     disc.putCommandIni("explorer\r\n");
     const std::optional<WindowId> menu = startAtMenu();
     ASSERT_TRUE(menu);
@@ -68,6 +72,11 @@ TEST_F(FileManagerTest, ExplorerKeywordOpensWinesFileManagerOnTheDiscFolder) {
         15s);
     EXPECT_TRUE(shown) << "no file manager window titled " << folderName;
 }
+
+INSTANTIATE_TEST_SUITE_P(DiscFolders, FileManagerTest, ::testing::Values("", "书, 第2版 disc"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param == '\0' ? std::string("UsualName") : std::string("CommaAndChinese");
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -2,7 +2,8 @@
 // own module path and its whole command line, as UTF-8, to the record file named by
 // E2E_WINDOWS_LAUNCH_RECORD, then ends with status 0. The record has the layout the Linux
 // recorders write, so one reader serves both: the program line, its arguments (here the one
-// command line, which a Windows program parses itself), then the end line.
+// command line, which a Windows program parses itself), then the end line; its working folder goes
+// to the record's name with ".folders" added.
 #include <windows.h>
 
 #include <string>
@@ -48,5 +49,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DWORD written = 0;
     const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
-    return wrote && written == text.size() ? 0 : 4;
+    if (!wrote || written != text.size()) return 4;
+    // The folder it was started in, in a file of its own beside the record, as the Linux recorders do.
+    std::wstring folder(32768, L'\0');
+    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+    const std::string line = utf8(folder) + "\n";
+    HANDLE folders = CreateFileW((record + L".folders").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (folders == INVALID_HANDLE_VALUE) return 5;
+    const BOOL wroteFolder = WriteFile(folders, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(folders);
+    return wroteFolder && written == line.size() ? 0 : 6;
 }
