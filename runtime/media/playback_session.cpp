@@ -215,6 +215,7 @@ bool PlaybackSession::replay() {
 
 PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
     advanced_ = false;
+    scheduledWake_.reset();
     if (!started_) return begin();
     if (!clockRunning_) return startWhenSoundIsReady(show);
 
@@ -237,6 +238,9 @@ PlaybackSession::Step PlaybackSession::step(const FrameSink& show) {
     }
     if (picturePending_) due = std::min(due, pictureTime_);
     if (sound_ && !soundOver && !soundBlocked_) due = std::min(due, sound_->queuedEnd() - lowWater);
+    // What is already decoded, or the end, keeps a time of its own; sound waited for from the file does not.
+    const double scheduled = picturePending_ ? pictureTime_ : picturesOver && soundOver ? due : infinity;
+    if (std::isfinite(scheduled)) scheduledWake_ = mediaClock_.wallFor(scheduled);
     if (!std::isfinite(due)) due = now + longestSleep;
     if (due <= now + dueSlack) {
         if (progressed) return Step::going;

@@ -47,6 +47,9 @@ public:
     // a gap in the sound's timestamps is no progress: a file whose times jump ahead would otherwise play nothing
     // for as long as the jump.
     bool advanced() const { return advanced_; }
+    // The wall time the last step's wait was for, when it waited on the file's own schedule: for a picture already
+    // decoded, or for the end of the last one. A still picture shown for seconds is no stall (see StallWatch).
+    std::optional<double> scheduledWake() const { return scheduledWake_; }
     void pause();
     void resume();
     // The sound output's opening while it is still under way, so that the session can close without waiting for
@@ -81,6 +84,7 @@ private:
 
     bool started_ = false;
     bool advanced_ = false;
+    std::optional<double> scheduledWake_;
     bool clockRunning_ = false;
     double origin_ = 0;
     ff::FramePtr picture_ = ff::makeFrame();

@@ -112,7 +112,10 @@ void PlaybackWorker::carryOut(playback::Command command) {
 
 void PlaybackWorker::step() {
     const PlaybackSession::Step result = session_->step(sink_);
-    if (session_->advanced() && !inbox_.quitting()) watch_.progressed(clock_.now());
+    if (!inbox_.quitting()) {
+        if (session_->advanced()) watch_.progressed(clock_.now());
+        if (const std::optional<double> wake = session_->scheduledWake()) watch_.waitingUntil(*wake);
+    }
     switch (result) {
         case PlaybackSession::Step::going:
             break;

@@ -182,6 +182,7 @@ bool ReaderSession::replay() {
 
 ReaderSession::Step ReaderSession::step(const FrameSink& show) {
     advanced_ = false;
+    scheduledWake_.reset();
     if (!started_) return begin();
 
     const double wall = clock_.now();
@@ -203,6 +204,9 @@ ReaderSession::Step ReaderSession::step(const FrameSink& show) {
     }
     if (picture_) due = std::min(due, pictureTime_);
     if (sound_ && !soundOver) due = std::min(due, sound_->queuedEnd() - lowWater);
+    // What is already decoded, or the end, keeps a time of its own; sound waited for from the file does not.
+    const double scheduled = picture_ ? pictureTime_ : picturesOver && soundOver ? due : infinity;
+    if (std::isfinite(scheduled)) scheduledWake_ = mediaClock_.wallFor(scheduled);
     if (!std::isfinite(due)) due = now + longestSleep;
     if (due <= now + dueSlack) {
         if (progressed) return Step::going;

@@ -34,6 +34,7 @@ public:
     Step step(const FrameSink& show) override;
     bool started() const override { return started_; }
     bool advanced() const override { return advanced_; }
+    std::optional<double> scheduledWake() const override { return scheduledWake_; }
     void pause() override;
     void resume() override;
 
@@ -63,6 +64,7 @@ private:
 
     bool started_ = false;
     bool advanced_ = false;
+    std::optional<double> scheduledWake_;
     double origin_ = 0;
     std::shared_ptr<const rt::Image> picture_;  // the next picture, waiting for its time
     bool picturesDone_ = false;

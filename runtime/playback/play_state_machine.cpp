@@ -68,7 +68,10 @@ void PlayStateMachine::carryOut(Command command) {
 
 void PlayStateMachine::step() {
     const PlaySession::Step result = session_->step(sink_);
-    if (session_->advanced() && !ports_.inbox.quitting()) ports_.watch.progressed(ports_.clock.now());
+    if (!ports_.inbox.quitting()) {
+        if (session_->advanced()) ports_.watch.progressed(ports_.clock.now());
+        if (const std::optional<double> wake = session_->scheduledWake()) ports_.watch.waitingUntil(*wake);
+    }
     switch (result) {
         case PlaySession::Step::going:
             break;

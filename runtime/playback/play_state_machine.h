@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "runtime/image.h"
 #include "runtime/playback/playback_host.h"
@@ -26,6 +27,9 @@ public:
     virtual bool started() const = 0;
     // Whether the last step showed or passed over a picture, or took sound from the file.
     virtual bool advanced() const = 0;
+    // The wall time the last step's wait was for, when it waited on the file's own schedule: for a picture already
+    // decoded, or for the end of the last one. The stall watch does not count such a wait as quiet (see StallWatch).
+    virtual std::optional<double> scheduledWake() const = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
 };

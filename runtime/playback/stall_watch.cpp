@@ -1,9 +1,11 @@
 #include "runtime/playback/stall_watch.h"
 
+#include <algorithm>
+
 namespace rt::playback {
 
 void StallWatch::entered(PlayState state, double now) {
-    lastProgress_.store(now, std::memory_order_relaxed);
+    progressed(now);
     state_.store(state, std::memory_order_release);
     if (stateChanged_) stateChanged_();
 }
@@ -13,11 +15,18 @@ bool StallWatch::watching() const {
     return state == PlayState::transitioning || state == PlayState::playing;
 }
 
-void StallWatch::progressed(double now) { lastProgress_.store(now, std::memory_order_relaxed); }
+void StallWatch::progressed(double now) {
+    lastProgress_ = now;
+    quietFrom_.store(now, std::memory_order_relaxed);
+}
+
+void StallWatch::waitingUntil(double due) {
+    quietFrom_.store(std::clamp(due, lastProgress_, lastProgress_ + scheduledWaitLimit), std::memory_order_relaxed);
+}
 
 bool StallWatch::stalled(double now) const {
     const PlayState state = state_.load(std::memory_order_acquire);
-    const double quiet = now - lastProgress_.load(std::memory_order_relaxed);
+    const double quiet = now - quietFrom_.load(std::memory_order_relaxed);
     switch (state) {
         case PlayState::transitioning:
             return quiet > firstPictureLimit;

@@ -46,10 +46,10 @@ private:
 
 class StalledIntroTest : public E2eTest {
 protected:
-    void expectMenuAfterAStall() {
+    void expectMenuAfterAStall(std::chrono::seconds limit = menuAfterAStall) {
         disc.putCommandIni("explorer\r\n");
         startProgram();
-        ASSERT_TRUE(waitForViewable(menuTitle, menuAfterAStall)) << "no menu after the intro stalled";
+        ASSERT_TRUE(waitForViewable(menuTitle, limit)) << "no menu after the intro stalled";
         EXPECT_TRUE(waitUntil([&] { return noneViewable(introTitle); })) << "the intro stays up beside the menu";
         EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
         EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
@@ -93,7 +93,8 @@ TEST_F(StalledIntroTest, MenuComesWhenThePicturesTimesJumpAnHour) {
                                      clip});
     ASSERT_TRUE(made.ok()) << made.output;
     std::filesystem::rename(clip, disc.onDisc("velk.avi"));
-    expectMenuAfterAStall();
+    // The player waits for a picture it holds for up to half a minute, as a slideshow without sound needs.
+    expectMenuAfterAStall(menuAfterAStall + 30s);
 }
 
 enum class Moment { introBlockedInARead, menu };

@@ -943,7 +943,7 @@ std::string firstBytes(const fs::path& path, std::size_t count) {
     return bytes;
 }
 
-TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceNothingMovesForTheStallLimit) {
+TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceTheScheduledWaitIsOver) {
     media_test::ClipPlan plan = soundAndPictures(4);
     plan.container = "matroska";
     plan.sampleRate = 0;
@@ -953,8 +953,9 @@ TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceNothingMoves
     clock_.hold();
     Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
-    // Time goes by a second at a time, far less than the jump but well past the stall limit.
-    for (int second = 0; second < 4 * StallWatch::progressLimit && listener_.states().back() != stopped; ++second) {
+    // Time goes by a second at a time, far less than the jump but well past the longest wait for a known picture.
+    const double pastTheWait = 2 * (StallWatch::scheduledWaitLimit + StallWatch::progressLimit);
+    for (int second = 0; second < pastTheWait && listener_.states().back() != stopped; ++second) {
         clock_.advance(1);
         std::this_thread::sleep_for(50ms);
     }
@@ -962,6 +963,47 @@ TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceNothingMoves
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, stopped}));
     EXPECT_EQ(listener_.frames().size(), 2u);
 }
+
+struct StillCase {
+    const char* name;
+    int pictureSpacing;
+    std::size_t jumpAt;
+    double jumpSeconds;
+};
+
+class MediaStillPictures : public MediaPlaybackTest, public ::testing::WithParamInterface<StillCase> {};
+
+// Without a sound device nothing but the pictures moves the playback on; a picture held for longer than the stall
+// limit is the file's own timing, and the playback goes on to the end.
+TEST_P(MediaStillPictures, WithoutASoundDevicePlayThroughToTheEnd) {
+    const StillCase& c = GetParam();
+    media_test::ClipPlan plan = soundAndPictures(3);
+    plan.container = "matroska";
+    plan.sampleRate = 0;
+    plan.pictureSpacing = c.pictureSpacing;
+    plan.jumpAt = c.jumpAt;
+    plan.jumpSeconds = c.jumpSeconds;
+    const fs::path path = clip("clip.mkv", plan);
+    clock_.hold();
+    Playback playback(path.string(), options(), noDevice(sound_), clock_, listener_);
+    ASSERT_TRUE(listener_.waitForFrames(1));
+    // Time goes by a quarter of a second at a time, slowly enough that the watchdog looks at each second while the
+    // pictures stand still.
+    for (int quarter = 0; quarter < 4 * 30 && listener_.states().back() != stopped; ++quarter) {
+        clock_.advance(0.25);
+        std::this_thread::sleep_for(40ms);
+    }
+    ASSERT_TRUE(listener_.waitFor(stopped));
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(isSolid(*frames.back().image, colourOf(2))) << "the last picture was never shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, MediaStillPictures,
+                         ::testing::Values(StillCase{"SlideshowOfAPictureEverySixSeconds", 60, 0, 0},
+                                           StillCase{"VariableRateWithAnEightSecondStillScene", 1, 2, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where the read stalls: before the demuxer has anything, or after the file's header.
 struct StallCase {

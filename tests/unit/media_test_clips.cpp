@@ -158,7 +158,7 @@ void writeClip(const std::filesystem::path& path, const ClipPlan& plan) {
             check(av_frame_get_buffer(frame.get(), 0), "allocating a picture");
             fillSolid(*frame, plan.colours[pictureIndex], plan.codec == PictureCodec::mjpegFullRange);
             const bool jumped = plan.jumpSeconds > 0 && pictureIndex >= plan.jumpAt;
-            frame->pts = static_cast<std::int64_t>(pictureIndex++) +
+            frame->pts = static_cast<std::int64_t>(pictureIndex++) * plan.pictureSpacing +
                          (jumped ? std::llround(plan.jumpSeconds * plan.framesPerSecond) : 0);
             encode(*output, picture, frame.get(), *packet);
         } else {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +55,7 @@ struct Script {
     std::deque<PlaySession::Step> steps;
     bool throwAfterStart = false;
     bool advances = true;
+    std::optional<double> wakesAt;  // a picture decoded and due at this time on the clock
     std::atomic<int> opens{0};
     std::atomic<int> closes{0};
 };
@@ -75,6 +77,7 @@ public:
     }
     bool started() const override { return started_; }
     bool advanced() const override { return script_.advances; }
+    std::optional<double> scheduledWake() const override { return script_.wakesAt; }
     void pause() override {}
     void resume() override {}
 
@@ -208,6 +211,42 @@ TEST(PlaybackHost, ThePlaybackThatStopsMovingEndsStoppedButAPausedOneWaits) {
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, paused, playing, stopped}));
     playback.reset();
     EXPECT_EQ(script.closes.load(), 1);
+}
+
+struct ScheduledWaitCase {
+    const char* name;
+    double dueIn;  // the decoded picture's time, after playing began
+    double quiet;  // how long the clock then goes without progress
+    bool stalls;
+};
+
+// A decoder asleep until a picture it holds is due keeps its own schedule, as a slideshow without sound does; only
+// a wait far beyond any still scene (times that jump an hour) ends the playback.
+TEST(PlaybackHost, AWaitForADecodedPictureIsNoStallUpToTheScheduledWaitLimit) {
+    using rt::playback::StallWatch;
+    const ScheduledWaitCase cases[] = {
+        {"a picture every six seconds", 6, 6 + StallWatch::progressLimit - 1, false},
+        {"an eight-second still scene", 8, 8 + StallWatch::progressLimit - 1, false},
+        {"times that jump an hour", 3600, StallWatch::scheduledWaitLimit + StallWatch::progressLimit + 1, true},
+    };
+    for (const ScheduledWaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        Recorder listener;
+        Script script;
+        script.steps = {Step::started};
+        script.advances = false;
+        script.wakesAt = clock.now() + c.dueIn;
+        auto playback = startPlayback(clock, listener, script);
+        ASSERT_TRUE(listener.waitFor(playing));
+        clock.advance(c.quiet);
+        if (c.stalls) {
+            EXPECT_TRUE(listener.waitFor(stopped));
+        } else {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(listener.states().back(), playing);
+        }
+    }
 }
 
 }  // namespace
