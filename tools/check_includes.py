@@ -6,7 +6,12 @@ folder B is an edge A -> B) and fails when:
 - the graph has a cycle, so that no folder can be built or understood without the other;
 - the core (the files directly in runtime/) or the forms (startup/, menu/, common/) include a
   platform header: SDL, FFmpeg, X11, POSIX, Win32, FreeType or fontconfig;
-- the core or the forms include a file from a platform folder of runtime/.
+- the core or the forms include a file from a platform folder of runtime/;
+- the player every platform shares (runtime/playback/) includes a platform header or a file of a
+  platform folder: it is standard C++ alone, so each platform builds its player on it.
+
+The platform folders are found, not listed: each folder under runtime/ with a CMakeLists.txt of its
+own is one (with the folders below it), so a new platform is checked as soon as it is added.
 
   tools/check_includes.py [ROOT]
 """
@@ -16,9 +21,10 @@ from pathlib import Path
 
 SOURCE_SUFFIXES = {".cpp", ".h"}
 SKIPPED = {"build", "third_party"}
-CORE_AND_FORMS = ["runtime", "startup", "menu", "common", "main.cpp"]
-PLATFORM_FOLDERS = {"runtime/sdl", "runtime/posix", "runtime/media", "runtime/freetype", "runtime/headless",
-                    "runtime/linux", "runtime/win32", "runtime/mediafoundation", "runtime/windows"}
+FORM_FOLDERS = {"startup", "menu", "common"}
+# Folders under runtime/ with a build list of their own that every platform shares: they are held to
+# the core's rule on platform headers, and are no platform folder themselves.
+SHARED_FOLDERS = {"runtime/playback"}
 PLATFORM_HEADER = re.compile(
     r"^(SDL[\w.]*|libav\w*/|libsw\w*/|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
     r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|mmsystem\.h|mf\w*\.h|unknwn\.h|objbase\.h|propidl\.h|"
@@ -30,20 +36,45 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 def sources(root):
     for path in sorted(root.rglob("*")):
         relative = path.relative_to(root)
-        if path.suffix in SOURCE_SUFFIXES and path.is_file() and not any(
-                part in SKIPPED or part.startswith("build") or part.startswith(".") for part in relative.parts):
+        if path.suffix in SOURCE_SUFFIXES and path.is_file() and not is_skipped(relative):
             yield relative
+
+
+def is_skipped(relative):
+    return any(part in SKIPPED or part.startswith("build") or part.startswith(".") for part in relative.parts)
+
+
+def component_folders(root):
+    """The folders under runtime/ that have a CMakeLists.txt of their own, as "runtime/name"."""
+    runtime = root / "runtime"
+    return {
+        lists.parent.relative_to(root).as_posix()
+        for lists in runtime.rglob("CMakeLists.txt")
+        if lists.parent != runtime and not is_skipped(lists.relative_to(root))
+    }
 
 
 def folder_of(relative):
     return relative.parent.as_posix() or "."
 
 
-def is_core_or_form(relative):
+def component_of(folder, components):
+    """The component folder `folder` lies in (the nearest with a build list), or None."""
+    path = Path(folder)
+    for candidate in [path, *path.parents]:
+        if candidate.as_posix() in components:
+            return candidate.as_posix()
+    return None
+
+
+def guard_of(relative, shared):
+    """What the file is held to: "the core or the forms", "the shared player", or None."""
     folder = folder_of(relative)
-    if folder == "runtime":
-        return True
-    return relative.as_posix() == "main.cpp" or folder.split("/")[0] in {"startup", "menu", "common"}
+    if folder == "runtime" or relative.as_posix() == "main.cpp" or folder.split("/")[0] in FORM_FOLDERS:
+        return "the core or the forms"
+    if component_of(folder, shared):
+        return "the shared player"
+    return None
 
 
 def find_cycle(graph):
@@ -73,38 +104,47 @@ def find_cycle(graph):
     return None
 
 
-def main():
-    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+def check(root):
+    """Returns the problems found and the folder graph."""
+    components = component_folders(root)
+    shared = components & SHARED_FOLDERS
+    platforms = components - SHARED_FOLDERS
     graph = {}
     problems = []
     for relative in sources(root):
-        guarded = is_core_or_form(relative)
+        guard = guard_of(relative, shared)
         for number, line in enumerate((root / relative).read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
                 continue
             quote, name = match.groups()
             where = f"{relative}:{number}"
-            if guarded and PLATFORM_HEADER.match(name):
-                problems.append(f"{where}: platform header <{name}> in the core or the forms")
+            if guard and PLATFORM_HEADER.match(name):
+                problems.append(f"{where}: platform header <{name}> in {guard}")
             if quote != '"':
                 continue
-            target = Path(name)
-            target_folder = target.parent.as_posix()
-            if guarded and target_folder in PLATFORM_FOLDERS:
-                problems.append(f"{where}: the core or the forms include the platform's {name}")
+            target_folder = Path(name).parent.as_posix()
+            if guard and component_of(target_folder, platforms):
+                problems.append(f"{where}: {guard} may not include {name}, a platform folder's file")
             source_folder = folder_of(relative)
-            if (root / target).exists() and target_folder != source_folder:
+            if (root / name).exists() and target_folder != source_folder:
                 graph.setdefault(source_folder, set()).add(target_folder)
     cycle = find_cycle(graph)
     if cycle:
         problems.append("include cycle between folders: " + " -> ".join(cycle))
+    return problems, graph, platforms
+
+
+def main():
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    problems, graph, platforms = check(root)
     for problem in problems:
         print(problem)
     if problems:
         return 1
     print(f"include layering: {sum(len(t) for t in graph.values())} folder dependencies, no cycle, "
-          "no platform header in the core or the forms")
+          f"no platform header or file of the {len(platforms)} platform folders in the core, the forms "
+          "or the shared player")
     return 0
 
 
