@@ -40,6 +40,8 @@ private:
         Arrived arrived;
         std::atomic<bool> done{false};  // loaded and handed over: the thread has nothing left to do
     };
+    static void handOver(State& state, const PlayerModule* module);
+
     std::shared_ptr<State> state_;
     std::thread thread_;
 };

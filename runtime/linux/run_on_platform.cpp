@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "runtime/freetype/font_text_renderer.h"
 #include "runtime/linux/player_module_loader.h"
@@ -27,7 +29,11 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
         // them beside the window (see DeferredPlaybackFactory) instead of the window waiting for them. The loading
         // starts once the window system has started: it needs the system's loader, which serves one thread at a time.
-        playback::DeferredPlaybackFactory player;
+        // A file that is not there is stopped at once: the menu need not wait for the libraries to say so.
+        playback::DeferredPlaybackFactory player([](const std::string& path) {
+            std::error_code error;
+            return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
+        });
         media::PlayerModuleLoader playerModule(
             media::builtInPlayerModule(), [&player, &backend](const media::PlayerModule* module) {
                 player.provide(module ? module->factoryFor(backend) : PlaybackFactory{});

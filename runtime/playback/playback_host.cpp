@@ -85,8 +85,21 @@ struct PlaybackHost::Shared {
 
 PlaybackHost::PlaybackHost(rt::Clock& clock, PlaybackListener& listener, Body body)
     : shared_(std::make_shared<Shared>(clock, listener, std::move(body))) {
-    worker_ = std::thread([shared = shared_] { shared->runWorker(); });
+    // The watchdog first: it says nothing until the worker has reported, so when the worker's thread cannot start
+    // the watchdog is taken down again and the listener has heard nothing. The caller then treats the file as one
+    // that cannot be played.
     watchdog_ = std::thread([shared = shared_] { shared->watchForStalls(); });
+    try {
+        worker_ = std::thread([shared = shared_] { shared->runWorker(); });
+    } catch (...) {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->closing = true;
+        }
+        shared_->changed.notify_all();
+        watchdog_.join();
+        throw;
+    }
 }
 
 PlaybackHost::~PlaybackHost() {

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace rt::posix {
 
 namespace {
@@ -23,7 +25,14 @@ QuitSignals::QuitSignals() {
     }
     ::pthread_sigmask(SIG_BLOCK, &watched_, &previousMask_);
     // With all three ignored there is nothing to wait for, and no watcher.
-    if (wakeSignal_ != 0) watcher_ = std::thread([this] { watch(); });
+    if (wakeSignal_ == 0) return;
+    try {
+        watcher_ = std::thread([this] { watch(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the program runs on without the orderly end, and the signals keep their usual
+        // effect rather than waiting, blocked, for a watcher that never comes.
+        ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals() {

@@ -2,6 +2,9 @@
 // the real playback starts with, and a decoder that never comes ends the intro like a file that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -72,10 +75,14 @@ TEST(DeferredPlayback, TheRealPlaybackStartsInTheStateThePlayerLastAskedFor) {
         if (c.started) {
             EXPECT_EQ(d.record.path, "/disc/velk.avi");
             EXPECT_EQ(d.record.options.volume, 30);
-            EXPECT_EQ(d.record.listener, &d.log);
         }
         EXPECT_EQ(d.record.calls, c.passedOn);
         EXPECT_TRUE(d.log.states.empty());
+        // What the real playback reports reaches the player.
+        if (c.started) {
+            d.record.listener->stateChanged(PlayState::paused);
+            EXPECT_EQ(d.log.states, std::vector{PlayState::paused});
+        }
     }
 }
 
@@ -149,6 +156,50 @@ TEST(DeferredPlayback, TheDecoderMayArriveFromAnotherThreadWhileThePlayerIsBusy)
     auto last = d.open();
     EXPECT_GE(d.made, 26);
     EXPECT_LE(d.made, 51);
+}
+
+// The first picture's limit counts from the player's asking to play: a decoder that is late, or never comes, and a
+// real playback that has shown nothing by then, end stopped; a missing file ends stopped without the decoder.
+TEST(DeferredPlayback, TheFirstPicturesLimitCountsFromTheAskingToPlay) {
+    using namespace std::chrono_literals;
+    struct LimitCase {
+        const char* name;
+        bool decoderComes;
+        bool fileIsThere;
+    };
+    const LimitCase cases[] = {
+        {"the decoder never comes", false, true},
+        {"the decoder comes but shows nothing", true, true},
+        {"the file is missing", false, false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlayback::Record record;
+        std::mutex mutex;
+        std::condition_variable changed;
+        struct : rt::PlaybackListener {
+            std::mutex* mutex;
+            std::condition_variable* changed;
+            std::vector<PlayState> states;
+            void stateChanged(PlayState state) override {
+                std::lock_guard lock(*mutex);
+                states.push_back(state);
+                changed->notify_all();
+            }
+            void frameReady(std::shared_ptr<const rt::Image>) override {}
+        } log;
+        log.mutex = &mutex;
+        log.changed = &changed;
+        // A file that is missing must not wait out the limit; an hour stands for for ever.
+        rt::playback::DeferredPlaybackFactory deferred([&](const std::string&) { return c.fileIsThere; },
+                                                       c.fileIsThere ? 50ms : std::chrono::milliseconds(1h));
+        auto playback = deferred.factory()("/disc/velk.avi", {}, log);
+        if (c.decoderComes) deferred.provide(ScriptedPlayback::factory(record));
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            changed.wait_for(lock, 5s, [&] { return !log.states.empty() && log.states.back() == PlayState::stopped; }));
+        EXPECT_EQ(log.states, (std::vector<PlayState>{PlayState::transitioning, PlayState::stopped}));
+    }
 }
 
 }  // namespace

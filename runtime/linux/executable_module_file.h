@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "runtime/posix/unique_fd.h"
+
+namespace rt::media {
+
+// A file holding the player module, unpacked from its xz data, that the system's loader can map as code and that no
+// one else can name, change or swap before it is loaded: a sealed memory file, or where the system refuses
+// executable memory files, a private file made without a name (O_TMPFILE) in a folder not mounted noexec. Loaded
+// through /proc/self/fd. An invalid descriptor when no way works, with the reason in `whyNot`.
+posix::UniqueFd executableModuleFile(std::span<const std::uint8_t> compressed, std::string& whyNot);
+
+}  // namespace rt::media

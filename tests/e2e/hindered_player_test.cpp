@@ -1,0 +1,85 @@
+// The intro's player hindered by the machine: a thread that cannot start, a module whose loading hangs, a system
+// that refuses executable memory files. The reader always reaches the menu, and the program neither aborts nor ends.
+#include <map>
+#include <string>
+
+#include "e2e_test.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous bound for the menu once the intro has been given up: the player gives up after a few seconds.
+constexpr auto menuAfterGivingUp = 15s;
+
+struct HindranceCase {
+    const char* name;
+    std::map<std::string, std::string> env;
+    bool clip = true;
+};
+
+void PrintTo(const HindranceCase& c, std::ostream* out) { *out << c.name; }
+
+class HinderedPlayerTest : public E2eTest, public ::testing::WithParamInterface<HindranceCase> {};
+
+TEST_P(HinderedPlayerTest, TheMenuComesAndTheProgramRunsOn) {
+    const HindranceCase& c = GetParam();
+    if (c.clip) disc.putClip(E2E_SAMPLE_CLIP);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start({.env = c.env});
+    ASSERT_TRUE(waitForViewable(menuTitle, menuAfterGivingUp)) << "no menu; " << describeStatus(program->waitExit(0ms));
+    EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
+std::map<std::string, std::string> failingThread(const std::string& part, int at) {
+    return {{"LD_PRELOAD", E2E_THREAD_FAILURE_SHIM},
+            {"DISCMENU_FAIL_THREAD", part},
+            {"DISCMENU_FAIL_THREAD_AT", std::to_string(at)}};
+}
+
+const std::map<std::string, std::string> hangingModule{{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM},
+                                                       {"DISCMENU_MODULE_DELAY", "hang"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hindrances, HinderedPlayerTest,
+    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("PlaybackHost", 1)},
+                      HindranceCase{"PlaybacksSecondThread", failingThread("PlaybackHost", 2)},
+                      HindranceCase{"ModuleLoadersThread", failingThread("PlayerModuleLoader", 1)},
+                      HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1)},
+                      HindranceCase{"ModuleLoadingHangs", hangingModule},
+                      HindranceCase{"ModuleLoadingHangsAndTheClipIsMissing", hangingModule, false}),
+    [](const ::testing::TestParamInfo<HindranceCase>& info) { return std::string(info.param.name); });
+
+// A missing clip is known at once: the menu does not wait for a module that hangs.
+TEST_F(E2eTest, AMissingClipDoesNotWaitForTheModule) {
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start({.env = hangingModule});
+    // Sooner than the first picture's limit.
+    ASSERT_TRUE(waitForViewable(menuTitle, 3s)) << "the menu waited for the module";
+}
+
+// Where the system refuses executable memory files the module is loaded from a private file instead; where that is
+// refused too, the menu comes as on a machine without FFmpeg, and standard error says why.
+TEST_F(E2eTest, RefusedMemoryFilesFallBackToAPrivateFileOrSayWhy) {
+    disc.putClip(E2E_SAMPLE_CLIP);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start({.env = {{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM}, {"DISCMENU_REFUSE", "memfd"}}});
+    const std::optional<WindowId> intro = waitForViewable(introTitle);
+    ASSERT_TRUE(intro);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<Image> shot = display->capture(*intro);
+        return shot && litBounds(*shot, {0, 0, shot->width, shot->height});
+    })) << "the intro never showed a picture; "
+        << disc.programOutput();
+    program->kill();
+
+    program = disc.start({.env = {{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM}, {"DISCMENU_REFUSE", "memfd,tmpfile"}}});
+    ASSERT_TRUE(waitForViewable(menuTitle, menuAfterGivingUp));
+    EXPECT_TRUE(waitUntil([&] { return disc.programOutput().find("player cannot be loaded") != std::string::npos; }))
+        << "standard error: " << disc.programOutput();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,69 @@
+// Preloaded into the Linux program to stand for machines that hinder loading the player module it carries, which it
+// loads from a file under /proc/self/fd:
+//   DISCMENU_MODULE_DELAY=<seconds>  the module's loading takes that long (a slow disc); "hang": it never ends
+//   DISCMENU_REFUSE=memfd            memory files are refused (EACCES), as under vm.memfd_noexec=2
+//   DISCMENU_REFUSE=memfd,tmpfile    unnamed private files (O_TMPFILE) are refused too
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static int refused(const char* what) {
+    const char* list = getenv("DISCMENU_REFUSE");
+    return list && strstr(list, what) != NULL;
+}
+
+void* dlopen(const char* file, int mode) {
+    static void* (*real)(const char*, int);
+    if (!real) real = (void* (*)(const char*, int))dlsym(RTLD_NEXT, "dlopen");
+    const char* delay = getenv("DISCMENU_MODULE_DELAY");
+    if (delay && file && strncmp(file, "/proc/self/fd/", 14) == 0) {
+        if (strcmp(delay, "hang") == 0)
+            for (;;) pause();
+        sleep((unsigned)atoi(delay));
+    }
+    return real(file, mode);
+}
+
+int memfd_create(const char* name, unsigned int flags) {
+    static int (*real)(const char*, unsigned int);
+    if (!real) real = (int (*)(const char*, unsigned int))dlsym(RTLD_NEXT, "memfd_create");
+    if (refused("memfd")) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(name, flags);
+}
+
+static int openWith(const char* symbol, const char* path, int flags, mode_t mode) {
+    int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, symbol);
+    if ((flags & O_TMPFILE) == O_TMPFILE && refused("tmpfile")) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+static mode_t modeOf(int flags, va_list arguments) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openWith("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openWith("open64", path, flags, mode);
+}
