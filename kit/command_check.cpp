@@ -12,6 +12,7 @@
 #include "runtime/posix/text_input_file.h"
 #include "runtime/runtime_error.h"
 #include "runtime/utf8.h"
+#include "runtime/win32/command_line.h"
 
 namespace kit {
 
@@ -63,17 +64,24 @@ std::string quotedArguments(const std::vector<std::string>& arguments) {
     return text;
 }
 
-// The line the menu builds from the item, as both programs build it.
-std::string commandLineFor(const DiscFolder& disc, const std::string& item) {
-    if (item == "explorer") return "explorer.exe " + disc.path;
-    return disc.path + "\\" + item;
+// The line the menu builds from the item on the program folder, as both programs build it.
+std::string commandLineFor(const std::string& programFolder, const std::string& item) {
+    if (item == "explorer") return "explorer.exe " + programFolder;
+    return programFolder + "\\" + item;
+}
+
+// A Windows program parses its own command line: what follows its name is shown as it gets it.
+std::string windowsArguments(std::string_view arguments) {
+    while (!arguments.empty() && (arguments.front() == ' ' || arguments.front() == '\t')) arguments.remove_prefix(1);
+    if (arguments.empty()) return "no arguments";
+    return "the arguments: " + printableText(arguments);
 }
 
 void checkOnLinux(const DiscFolder& disc, const std::string& item, Report& report) {
     const std::string topic = "command.ini on Linux";
     try {
-        const rt::posix::ResolvedCommand command =
-            rt::posix::resolveCommandLine(commandLineFor(disc, item), 1, rt::posix::SystemProgramLookup(), disc.path);
+        const rt::posix::ResolvedCommand command = rt::posix::resolveCommandLine(
+            commandLineFor(disc.path, item), 1, rt::posix::SystemProgramLookup(), disc.path);
         if (item == "explorer") {
             report.add(Severity::ok, topic, "opens the disc folder in the file manager through " + command.program);
         } else if (const std::string problem = disc.whyNotOnDisc(command.program); !problem.empty()) {
@@ -95,27 +103,32 @@ void checkOnLinux(const DiscFolder& disc, const std::string& item, Report& repor
     }
 }
 
+// The program's own Windows rules, rt::win32::resolveCommandLine, on the disc as its Windows
+// reader sees it, so that the kit reports what the program does.
 void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& report) {
     const std::string topic = "command.ini on Windows";
     const WindowsView windows(disc);
     try {
-        const rt::posix::ResolvedCommand command =
-            rt::posix::resolveCommandLine(commandLineFor(disc, item), 1, windows, disc.path);
-        if (item == "explorer") {
-            report.add(Severity::ok, topic, "opens the disc folder in explorer.exe");
-        } else if (const std::string outside = disc.whyNotOnDisc(command.program); !outside.empty()) {
-            report.add(disc.onWindows.atMost(Severity::error), topic, windows.name(command.program) + " " + outside);
-        } else if (const std::string problem = windows.whyNotStartable(command.program); !problem.empty()) {
+        const rt::win32::WindowsCommand command = rt::win32::resolveCommandLine(
+            commandLineFor(windows.programFolder(), item), windows.programFolder(), "C:\\Windows", windows);
+        const std::string passing = " with " + windowsArguments(command.arguments);
+        const std::optional<std::string> program = windows.fileOf(command.application);
+        if (!program) {  // only the file manager lies outside the disc folder
+            report.add(Severity::ok, topic, "opens the disc folder in explorer.exe" + passing);
+        } else if (const std::string outside = disc.whyNotOnDisc(*program); !outside.empty()) {
+            report.add(disc.onWindows.atMost(Severity::error), topic, windows.name(*program) + " " + outside);
+        } else if (const std::string problem = windows.whyNotStartable(*program); !problem.empty()) {
             // A disc for both systems may name a Linux program here: its Windows readers meet the error.
-            const Severity severity = isLinuxProgram(command.program) ? Severity::warning : Severity::error;
-            report.add(disc.onWindows.atMost(severity), topic, windows.name(command.program) + " " + problem);
+            const Severity severity = isLinuxProgram(*program) ? Severity::warning : Severity::error;
+            report.add(disc.onWindows.atMost(severity), topic, windows.name(*program) + " " + problem);
         } else {
-            report.add(Severity::ok, topic,
-                       "starts " + windows.name(command.program) + " with " + quotedArguments(command.arguments));
+            report.add(Severity::ok, topic, "starts " + windows.name(*program) + passing);
         }
-    } catch (const rt::RuntimeError&) {
-        report.add(disc.onWindows.atMost(Severity::error), topic,
-                   "the menu's first button fails: no program on the disc is named by \"" + printableText(item) + "\"");
+    } catch (const rt::RuntimeError& error) {
+        const std::string why = error.number() == rt::error::fileNotFound
+                                    ? "no program on the disc is named by \"" + printableText(item) + "\""
+                                    : printableText(error.what());
+        report.add(disc.onWindows.atMost(Severity::error), topic, "the menu's first button fails: " + why);
     }
 }
 

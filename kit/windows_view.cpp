@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "runtime/posix/disc_names.h"
 
@@ -24,21 +25,26 @@ bool endsWithAny(const std::string& name, const auto& endings) {
 
 }  // namespace
 
-bool WindowsView::isFile(const std::string& path) const {
-    return isRegularFile(rt::posix::findIgnoringCase(path, disc_.path));
+WindowsView::WindowsView(const DiscFolder& disc) : disc_(disc) {
+    const std::string folderName = std::filesystem::path(disc.path).filename().string();
+    programFolder_ = folderName.empty() ? "D:" : "D:\\" + folderName;
 }
 
-std::optional<std::string> WindowsView::existingFile(const std::string& path, std::string_view) const {
-    std::string found = rt::posix::findIgnoringCase(path, disc_.path);
-    if (!isRegularFile(found)) return std::nullopt;
-    return found;
+bool WindowsView::isFile(const std::string& windowsPath) const {
+    const std::optional<std::string> file = fileOf(windowsPath);
+    return file && isRegularFile(*file);
 }
 
-std::optional<std::string> WindowsView::searchPath(const std::string& name) const {
-    if (rt::posix::sameIgnoringCase(name, "explorer.exe") || rt::posix::sameIgnoringCase(name, "explorer")) {
-        return "explorer.exe";
+std::optional<std::string> WindowsView::fileOf(const std::string& windowsPath) const {
+    // The resolver asks only about paths on the program folder, written as the line was built.
+    const std::size_t end = programFolder_.size();
+    if (windowsPath.size() <= end || !windowsPath.starts_with(programFolder_) ||
+        (windowsPath[end] != '\\' && windowsPath[end] != '/')) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::string inside = windowsPath.substr(programFolder_.size() + 1);
+    std::ranges::replace(inside, '\\', '/');
+    return rt::posix::findIgnoringCase(disc_.path + "/" + inside, disc_.path);
 }
 
 std::string WindowsView::name(const std::string& path) const {

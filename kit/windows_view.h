@@ -4,20 +4,24 @@
 #include <string>
 
 #include "kit/disc_folder.h"
-#include "runtime/posix/command_line.h"
+#include "runtime/win32/command_line.h"
 
 namespace kit {
 
-// The disc as the Windows program's reader sees it, for the command-line resolver: names are
-// found regardless of letter case, a line's program is the longest leading part naming an
-// existing file, and the only program found by its bare name is the file manager, explorer.
-class WindowsView final : public rt::posix::ProgramLookup {
+// The disc as the Windows program sees it, for Windows' own command-line resolver: the disc folder
+// is the program folder, "D:\" and the folder's name, and names below it are found regardless of
+// letter case, mapped back to the files in the folder.
+class WindowsView final : public rt::win32::FileLookup {
 public:
-    explicit WindowsView(const DiscFolder& disc) : disc_(disc) {}
+    explicit WindowsView(const DiscFolder& disc);
 
-    bool isFile(const std::string& path) const override;
-    std::optional<std::string> existingFile(const std::string& path, std::string_view knownFolder) const override;
-    std::optional<std::string> searchPath(const std::string& name) const override;
+    // The folder the Windows program reports as its own, where command lines begin.
+    const std::string& programFolder() const { return programFolder_; }
+
+    bool isFile(const std::string& windowsPath) const override;
+    // The file in the disc folder that a path on programFolder() names, found as Windows finds it;
+    // nothing for a path elsewhere.
+    std::optional<std::string> fileOf(const std::string& windowsPath) const;
 
     // The file's name inside the disc as Windows writes it: "velkbook\book.exe".
     std::string name(const std::string& path) const;
@@ -26,6 +30,7 @@ public:
 
 private:
     const DiscFolder& disc_;
+    std::string programFolder_;
 };
 
 }  // namespace kit

@@ -163,6 +163,26 @@ const CheckCase checkCases[] = {
      0,
      {{"ok", "command.ini: saved as GB18030, the readers' legacy code page"},
       {"ok", "command.ini on Linux: starts 内容/查看器 with arguments \"--page\" \"3\""}}},
+    // On Windows the kit reports what the program's own resolver starts, with the arguments as
+    // the program passes them: whole, for the program to parse itself.
+    {"WindowsArgumentsAsTheProgramPassesThem",
+     [](const DiscFolder& disc) {
+         disc.windowsProgram("setup.exe");
+         disc.file("command.ini", "setup.exe a\\\"b\r\n");
+     },
+     0,
+     {{"ok", "command.ini on Windows: starts setup.exe with the arguments: a\\\"b"}}},
+    {"WindowsExplorerGetsTheDiscFolderQuoted",
+     [](const DiscFolder&) {},
+     0,
+     {{"ok", "command.ini on Windows: opens the disc folder in explorer.exe with the arguments: \"D:\\QUORIN DISC\""}}},
+    {"WindowsNameInOtherLetterCase",
+     [](const DiscFolder& disc) {
+         disc.windowsProgram("Content/Viewer.exe");
+         disc.file("command.ini", "CONTENT\\VIEWER.EXE --page 3\r\n");
+     },
+     0,
+     {{"ok", "command.ini on Windows: starts Content\\Viewer.exe with the arguments: --page 3"}}},
     {"NamesDifferingOnlyInCase",
      [](const DiscFolder& disc) {
          disc.file("docs/readme.txt", "a");
