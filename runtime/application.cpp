@@ -53,16 +53,22 @@ void Application::dispatch(const BackendEvent& event) {
                     if (form->Visible())
                         form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
                     break;
-                // A release counts only when the window saw its press while the reader could see it:
-                // a key held down across the hand-over, or the Alt of an Alt+F4 that closed another
-                // window, was meant for what was on the screen when it went down.
+                // A release counts only on the window that saw its press while the reader could see
+                // it: a key held down across the hand-over, or the Alt of an Alt+F4 that closed
+                // another window, belongs to what was on the screen when it went down. A key stays
+                // the first window's until it is released, whatever presses its repeats bring after
+                // the focus moved (a window system may forget that the key is down when the focus
+                // leaves a window, and report the next repeat as a new press).
                 case Kind::keyDown:
-                    if (form->Visible()) keysDown_.insert({event.window, event.keyCode});
+                    if (form->Visible()) keysHeld_.try_emplace(event.keyCode, event.window);
                     break;
-                case Kind::keyUp:
-                    if (keysDown_.erase({event.window, event.keyCode}) > 0 && form->Visible() && form->KeyUp)
-                        form->KeyUp();
+                case Kind::keyUp: {
+                    const auto held = keysHeld_.find(event.keyCode);
+                    const bool pressedHere = held != keysHeld_.end() && held->second == event.window;
+                    if (held != keysHeld_.end()) keysHeld_.erase(held);
+                    if (pressedHere && form->Visible() && form->KeyUp) form->KeyUp();
                     break;
+                }
                 case Kind::exposed:
                     redrawWhole(*form);
                     break;
@@ -142,7 +148,7 @@ void Application::registerWindow(RuntimeKey, WindowHandle window, Form& form) { 
 
 void Application::unregisterWindow(RuntimeKey, WindowHandle window) {
     if (Form* form = formOf(window)) std::erase(needFlush_, form);
-    std::erase_if(keysDown_, [window](const auto& key) { return key.first == window; });
+    std::erase_if(keysHeld_, [window](const auto& key) { return key.second == window; });
     windows_.erase(window);
 }
 

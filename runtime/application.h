@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -133,8 +132,8 @@ private:
     Backend& backend_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<WindowHandle, Form*> windows_;
-    // The keys pressed on each window while it was visible and not yet released there.
-    std::set<std::pair<WindowHandle, int>> keysDown_;
+    // The keys held down, by the platform's key code, each with the window that saw it go down.
+    std::map<int, WindowHandle> keysHeld_;
     std::vector<Form*> needFlush_;
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;

@@ -278,35 +278,53 @@ TEST(CloseRequest, OnTheHiddenWindowIsIgnored) {
 }
 
 // A key release starts the content only when the menu saw the key go down: one held across the
-// hand-over was pressed on the intro.
+// hand-over was pressed on the intro, and the presses its repeats bring on the menu are not new.
+struct KeyStep {
+    bool onMenu;
+    bool down;
+};
+
 struct HeldKeyCase {
     const char* name;
-    bool pressedOnIntro;
-    bool pressedOnMenu;
+    std::vector<KeyStep> steps;  // the intro's steps come before the hand-over, the menu's after
     bool startsContent;
 };
 
 class HeldKeyTest : public ::testing::TestWithParam<HeldKeyCase> {};
 
 TEST_P(HeldKeyTest, AReleaseActsOnlyAfterItsPressOnTheMenu) {
-    const HeldKeyCase c = GetParam();
+    const HeldKeyCase& c = GetParam();
     test::StartedProgram program;
-    if (c.pressedOnIntro) program.backend.pressKey(program.intro().hWnd(), rt::Key::enter, enterCode);
-    test::pump(program.app, program.backend);
-    program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
-    ASSERT_TRUE(program.menu().Visible());
-    if (c.pressedOnMenu) program.backend.pressKey(program.menu().hWnd(), rt::Key::enter, enterCode);
-    program.backend.liftKey(program.menu().hWnd(), rt::Key::enter, enterCode);
+    bool handedOver = false;
+    for (const KeyStep& step : c.steps) {
+        if (step.onMenu && !handedOver) {
+            test::pump(program.app, program.backend);
+            program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
+            ASSERT_TRUE(program.menu().Visible());
+            handedOver = true;
+        }
+        const rt::WindowHandle window = step.onMenu ? program.menu().hWnd() : program.intro().hWnd();
+        if (step.down) {
+            program.backend.pressKey(window, rt::Key::enter, enterCode);
+        } else {
+            program.backend.liftKey(window, rt::Key::enter, enterCode);
+        }
+    }
     test::pump(program.app, program.backend);
     // The disc has no command.ini: starting the content raises the error box instead.
     EXPECT_EQ(program.app.errorBox() != nullptr, c.startsContent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
-                         ::testing::Values(HeldKeyCase{"heldAcrossTheHandOver", true, false, false},
-                                           HeldKeyCase{"releasedWithoutAPress", false, false, false},
-                                           HeldKeyCase{"pressedAndReleasedOnTheMenu", false, true, true},
-                                           HeldKeyCase{"pressedAgainOnTheMenu", true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr KeyStep introDown{false, true}, menuDown{true, true}, menuUp{true, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HeldKeyTest,
+    ::testing::Values(HeldKeyCase{"heldAcrossTheHandOver", {introDown, menuUp}, false},
+                      HeldKeyCase{"repeatingOnTheMenuAfterTheHandOver", {introDown, menuDown, menuDown, menuUp}, false},
+                      HeldKeyCase{"releasedWithoutAPress", {menuUp}, false},
+                      HeldKeyCase{"pressedAndReleasedOnTheMenu", {menuDown, menuUp}, true},
+                      HeldKeyCase{
+                          "pressedAgainAfterTheHeldOneWasReleased", {introDown, menuUp, menuDown, menuUp}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
