@@ -16,6 +16,7 @@ constexpr auto menuAfterGivingUp = 15s;
 struct HindranceCase {
     const char* name;
     std::map<std::string, std::string> env;
+    const char* shimSays;  // what the shim writes when it hinders the program
     bool clip = true;
 };
 
@@ -31,7 +32,14 @@ TEST_P(HinderedPlayerTest, TheMenuComesAndTheProgramRunsOn) {
     ASSERT_TRUE(waitForViewable(menuTitle, menuAfterGivingUp)) << "no menu; " << describeStatus(program->waitExit(0ms));
     EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+    // The hindrance really happened: a shim that no longer meets the program would leave nothing to survive. The
+    // menu may come before the module's loading has begun, when the clip is missing.
+    EXPECT_TRUE(waitUntil([&] { return disc.programOutput().find(c.shimSays) != std::string::npos; }))
+        << "the shim hindered nothing; standard error: " << disc.programOutput();
 }
+
+constexpr const char* threadFailed = "thread_failure_shim: failed the start of";
+constexpr const char* loadingDelayed = "module_load_shim: delaying the module's loading";
 
 std::map<std::string, std::string> failingThread(const std::string& part, int at) {
     return {{"LD_PRELOAD", E2E_THREAD_FAILURE_SHIM},
@@ -44,12 +52,12 @@ const std::map<std::string, std::string> hangingModule{{"LD_PRELOAD", E2E_MODULE
 
 INSTANTIATE_TEST_SUITE_P(
     Hindrances, HinderedPlayerTest,
-    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("PlaybackHost", 1)},
-                      HindranceCase{"PlaybacksSecondThread", failingThread("PlaybackHost", 2)},
-                      HindranceCase{"ModuleLoadersThread", failingThread("PlayerModuleLoader", 1)},
-                      HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1)},
-                      HindranceCase{"ModuleLoadingHangs", hangingModule},
-                      HindranceCase{"ModuleLoadingHangsAndTheClipIsMissing", hangingModule, false}),
+    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("PlaybackHost", 1), threadFailed},
+                      HindranceCase{"PlaybacksSecondThread", failingThread("PlaybackHost", 2), threadFailed},
+                      HindranceCase{"ModuleLoadersThread", failingThread("PlayerModuleLoader", 1), threadFailed},
+                      HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1), threadFailed},
+                      HindranceCase{"ModuleLoadingHangs", hangingModule, loadingDelayed},
+                      HindranceCase{"ModuleLoadingHangsAndTheClipIsMissing", hangingModule, loadingDelayed, false}),
     [](const ::testing::TestParamInfo<HindranceCase>& info) { return std::string(info.param.name); });
 
 // A missing clip is known at once: the menu does not wait for a module that hangs.
@@ -68,6 +76,10 @@ TEST_F(E2eTest, RefusedMemoryFilesFallBackToAPrivateFileOrSayWhy) {
     program = disc.start({.env = {{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM}, {"DISCMENU_REFUSE", "memfd"}}});
     const std::optional<WindowId> intro = waitForViewable(introTitle);
     ASSERT_TRUE(intro);
+    EXPECT_TRUE(waitUntil([&] {
+        return disc.programOutput().find("module_load_shim: refused memfd") != std::string::npos;
+    })) << "memory files were not refused; standard error: "
+        << disc.programOutput();
     EXPECT_TRUE(waitUntil([&] {
         const std::optional<Image> shot = display->capture(*intro);
         return shot && litBounds(*shot, {0, 0, shot->width, shot->height});

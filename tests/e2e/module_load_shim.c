@@ -3,18 +3,22 @@
 //   DISCMENU_MODULE_DELAY=<seconds>  the module's loading takes that long (a slow disc); "hang": it never ends
 //   DISCMENU_REFUSE=memfd            memory files are refused (EACCES), as under vm.memfd_noexec=2
 //   DISCMENU_REFUSE=memfd,tmpfile    unnamed private files (O_TMPFILE) are refused too
+// Each hindrance it puts in the way is said on standard error, so a test can tell it really met the program.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 static int refused(const char* what) {
     const char* list = getenv("DISCMENU_REFUSE");
-    return list && strstr(list, what) != NULL;
+    if (!list || !strstr(list, what)) return 0;
+    fprintf(stderr, "module_load_shim: refused %s\n", what);
+    return 1;
 }
 
 void* dlopen(const char* file, int mode) {
@@ -22,6 +26,7 @@ void* dlopen(const char* file, int mode) {
     if (!real) real = (void* (*)(const char*, int))dlsym(RTLD_NEXT, "dlopen");
     const char* delay = getenv("DISCMENU_MODULE_DELAY");
     if (delay && file && strncmp(file, "/proc/self/fd/", 14) == 0) {
+        fprintf(stderr, "module_load_shim: delaying the module's loading\n");
         if (strcmp(delay, "hang") == 0)
             for (;;) pause();
         sleep((unsigned)atoi(delay));
