@@ -14,9 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The program's usual quiet settings, with more DLL rules after them.
-std::string dllOverrides(const std::string& more) {
-    return programUnderTest().env.at("WINEDLLOVERRIDES") + ";" + more;
-}
+std::string dllOverrides(const std::string& more) { return programUnderTest().env.at("WINEDLLOVERRIDES") + ";" + more; }
 
 class SystemLibrariesTest : public E2eTest {
 protected:
