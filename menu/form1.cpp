@@ -44,6 +44,13 @@ Form1::Form1(rt::Application& app)
 void Form1::Form_Load() { centreWindow(*this); }
 
 // The menu is made while the intro is being opened; its pictures are read and decoded only when it first shows.
+std::vector<std::span<const std::uint8_t>> Form1::picturesDecodedOnFirstShow() const {
+    std::vector<std::span<const std::uint8_t>> pictures;
+    for (int n = 1; n <= 10; ++n) pictures.push_back(art::buttonPicture(n));
+    pictures.push_back(art::background());
+    return pictures;
+}
+
 void Form1::prepareToShow() {
     for (int n = 1; n <= 10; ++n) ImageList1.add(app().decodePicture(art::buttonPicture(n)));
     setBackground(app().decodePicture(art::background()));

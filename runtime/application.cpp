@@ -1,6 +1,7 @@
 #include "runtime/application.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "runtime/box_text_renderer.h"
 #include "runtime/runtime_error.h"
@@ -18,6 +19,7 @@ Application::Application(Backend& backend)
     : backend_(backend), playbackFactory_(noPlayback), textRenderer_(std::make_unique<BoxTextRenderer>()) {}
 
 Application::~Application() {
+    picturePrefetch_.reset();
     // The forms close their windows and stop their players while the backend still exists.
     forms_.clear();
 }
@@ -174,7 +176,29 @@ long Application::shell(const std::string& commandLine, int windowStyle) {
 
 std::unique_ptr<TextFile> Application::openForInput(const std::string& path) { return backend_.openTextFile(path); }
 
-Picture Application::decodePicture(std::span<const std::uint8_t> bytes) { return backend_.decodePicture(bytes); }
+Picture Application::decodePicture(std::span<const std::uint8_t> bytes) {
+    if (picturePrefetch_) {
+        if (std::optional<Picture> ready = picturePrefetch_->take(bytes)) return *ready;
+    }
+    return backend_.decodePicture(bytes);
+}
+
+void Application::preparePicturesAhead(RuntimeKey) {
+    if (picturePrefetch_) return;
+    std::vector<std::span<const std::uint8_t>> pictures;
+    for (const auto& [type, form] : forms_) {
+        if (form->Visible()) continue;
+        for (std::span<const std::uint8_t> bytes : form->picturesToPrepare(RuntimeKey{})) pictures.push_back(bytes);
+    }
+    if (pictures.empty()) return;
+    try {
+        picturePrefetch_ = std::make_unique<PicturePrefetch>(
+            [&backend = backend_](std::span<const std::uint8_t> bytes) { return backend.decodePicture(bytes); },
+            std::move(pictures));
+    } catch (const std::system_error&) {
+        // No thread to spare: the pictures are decoded when the form first shows, as they always could be.
+    }
+}
 
 void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,
                                const std::string&, int showCommand) {

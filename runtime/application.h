@@ -13,6 +13,7 @@
 #include "runtime/error_box.h"
 #include "runtime/form.h"
 #include "runtime/picture.h"
+#include "runtime/picture_prefetch.h"
 #include "runtime/playback.h"
 #include "runtime/runtime_key.h"
 #include "runtime/text_file.h"
@@ -101,6 +102,9 @@ public:
 
     // --- Used by the runtime only ---
     Backend& backend(RuntimeKey) const { return backend_; }
+    // Starts decoding, off the window's thread, the pictures of the forms not yet shown, once; called
+    // when the intro is playing, so that the menu's art is ready when the menu takes its place.
+    void preparePicturesAhead(RuntimeKey);
     const PlaybackFactory& playbackFactory(RuntimeKey) const { return playbackFactory_; }
     void registerWindow(RuntimeKey, WindowHandle window, Form& form);
     void unregisterWindow(RuntimeKey, WindowHandle window);
@@ -132,6 +136,8 @@ private:
     Backend& backend_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<WindowHandle, Form*> windows_;
+    // Decodes the pictures of forms not yet shown; stopped before the forms go.
+    std::unique_ptr<PicturePrefetch> picturePrefetch_;
     // The keys held down, by the platform's key code, each with the window that saw it go down.
     std::map<int, WindowHandle> keysHeld_;
     std::vector<Form*> needFlush_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,11 +58,19 @@ public:
     void pointerMoved(RuntimeKey, PixelPoint position);
     void pointerPressed(RuntimeKey, MouseButton button, PixelPoint position);
     void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
+    // The pictures prepareToShow will decode, while the form has not yet been shown: the runtime may
+    // decode them ahead, off the window's thread.
+    std::vector<std::span<const std::uint8_t>> picturesToPrepare(RuntimeKey) const {
+        return prepared_ ? std::vector<std::span<const std::uint8_t>>{} : picturesDecodedOnFirstShow();
+    }
 
 protected:
     // Called once, just before the window first appears. A form created long before it is shown (the menu,
     // made while the intro plays) decodes its pictures here, so that creating it reads none of them.
     virtual void prepareToShow() {}
+    // The bytes of the pictures prepareToShow decodes, which the runtime may decode earlier on a thread
+    // of its own; prepareToShow still asks for each, and gets it at once.
+    virtual std::vector<std::span<const std::uint8_t>> picturesDecodedOnFirstShow() const { return {}; }
 
     // Controls are listed from top-most to bottom-most.
     void addControl(Control& control);

@@ -100,6 +100,8 @@ void MediaPlayer::applyState(PlayState state) {
     // Each change is raised once, whether the player or its playback noticed it first.
     if (state == state_) return;
     state_ = state;
+    // The intro is on the screen: a good time to ready what comes after it, away from its start.
+    if (state == PlayState::playing) form().app().preparePicturesAhead(RuntimeKey{});
     if (PlayStateChange) PlayStateChange(static_cast<std::int32_t>(state));
 }
 

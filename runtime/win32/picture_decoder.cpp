@@ -24,10 +24,26 @@ void check(HRESULT result, const char* step) {
     if (FAILED(result)) invalidPicture(step, result);
 }
 
+// The imaging component is COM. The window's thread has its apartment; a thread of the runtime's own,
+// decoding pictures ahead of a window, joins the multithreaded one for the call.
+class CallApartment {
+public:
+    CallApartment() : joined_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    ~CallApartment() {
+        if (SUCCEEDED(joined_)) CoUninitialize();
+    }
+    CallApartment(const CallApartment&) = delete;
+    CallApartment& operator=(const CallApartment&) = delete;
+
+private:
+    HRESULT joined_;
+};
+
 }  // namespace
 
 Picture decodePicture(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) throw RuntimeError(error::invalidPicture, "Invalid picture: no data");
+    const CallApartment apartment;
     // The first version of the factory is the one Windows 7 has without its platform update.
     ComPtr<IWICImagingFactory> factory;
     check(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put())),

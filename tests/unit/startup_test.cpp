@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
+#include "art/artwork.h"
 #include "common/centre_window.h"
 #include "menu/form1.h"
 #include "runtime/runtime_error.h"
@@ -326,5 +329,53 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldKeyCase{
                           "pressedAgainAfterTheHeldOneWasReleased", {introDown, menuUp, menuDown, menuUp}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Once the intro plays, the menu's art is decoded on a thread of its own, so that the hand-over
+// decodes nothing on the window's thread; what cannot be decoded is still reported when the menu
+// shows, as it was when the menu decoded its art itself.
+struct AheadCase {
+    const char* name;
+    bool introPlays;       // the player reports playing before the end
+    bool backgroundFails;  // the background's bytes are not a picture
+};
+
+class ArtDecodedAheadTest : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(ArtDecodedAheadTest, TheHandOverDecodesNothingOnTheWindowsThread) {
+    const AheadCase c = GetParam();
+    test::StartedProgram program;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::mutex mutex;
+    int decodedOnWindowThread = 0, decodedElsewhere = 0;
+    const auto decode = program.backend.onDecodePicture;
+    program.backend.onDecodePicture = [&](std::span<const std::uint8_t> bytes) {
+        {
+            std::lock_guard lock(mutex);
+            ++(std::this_thread::get_id() == windowThread ? decodedOnWindowThread : decodedElsewhere);
+        }
+        if (c.backgroundFails && bytes.data() == art::background().data())
+            throw rt::RuntimeError(rt::error::invalidPicture, "Invalid picture: x");
+        return decode(bytes);
+    };
+    if (c.introPlays) program.report({PlayState::playing});
+    program.report({PlayState::mediaEnded, PlayState::stopped});
+    EXPECT_EQ(program.menu().Visible(), !c.backgroundFails);
+    EXPECT_EQ(decodedOnWindowThread + decodedElsewhere, 11) << "each picture is decoded once";
+    EXPECT_EQ(decodedOnWindowThread, c.introPlays ? 0 : 11);
+    ASSERT_EQ(program.app.errorBox() != nullptr, c.backgroundFails);
+    if (c.backgroundFails) {
+        EXPECT_EQ(program.app.errorBox()->message(), "Run-time error '481':\n\nInvalid picture: x");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOver, ArtDecodedAheadTest,
+                         ::testing::Values(AheadCase{"whileTheIntroPlays", true, false},
+                                           AheadCase{"withoutAnIntro", false, false},
+                                           AheadCase{"aBrokenPictureStillReportedOnShow", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
