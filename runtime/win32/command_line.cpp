@@ -71,14 +71,16 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The file manager's argument: a folder on the program folder in quotes, a drive's root as "X:\"
-// so that it names the root and not the drive's current folder; anything else as written.
+// The file manager's argument: a folder on the program folder in quotes; a drive's root, where a
+// disc's program usually is, as X:\ so that it names the root and not the drive's current folder,
+// and without quotes, since a backslash before a closing quote escapes it for most parsers of a
+// command line; anything else as written.
 std::string fileManagerArguments(std::string_view arguments, std::string_view programFolder) {
     const std::string_view folder = trimmed(arguments);
     const bool onProgramFolder = sameFolderName(folder, programFolder) || beginsWithFolder(folder, programFolder);
     if (folder.empty() || folder.front() == '"' || !onProgramFolder) return std::string(arguments);
-    const bool driveAlone = folder.size() == 2 && folder[1] == ':';
-    return " \"" + std::string(folder) + (driveAlone ? "\\" : "") + "\"";
+    if (folder.size() == 2 && folder[1] == ':') return " " + std::string(folder) + "\\";
+    return " \"" + std::string(folder) + "\"";
 }
 
 // The folder a program path lies in, as written.

@@ -62,7 +62,8 @@ public:
 //   quotes: Windows programs parse their command line themselves;
 // - "explorer.exe" or "explorer" as the first word is the file manager in `windowsFolder`, never
 //   a file of that name on the disc or in the current folder. A folder on the program folder after
-//   it is quoted: Explorer takes a comma as the end of an argument, and "书, 第2版" is one folder.
+//   it is quoted: Explorer takes a comma as the end of an argument, and "书, 第2版" is one folder;
+//   a drive's root goes as X:\, which needs no quotes.
 // Raises RuntimeError: fileNotFound when the line is blank or names no file that exists,
 // invalidArgument when it holds a NUL byte or the command line would exceed longestCommandLine.
 WindowsCommand resolveCommandLine(std::string_view line, std::string_view programFolder, std::string_view windowsFolder,

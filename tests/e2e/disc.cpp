@@ -157,7 +157,8 @@ std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     std::vector<std::string> argv;
     if (options.program.empty()) {
         argv = program_.runner;
-        argv.push_back((folder_ / program_.fileName).string());
+        argv.push_back(options.programAsRunnerNamesIt.empty() ? (folder_ / program_.fileName).string()
+                                                              : options.programAsRunnerNamesIt);
     } else {
         argv.push_back((folder_ / options.program).string());
     }

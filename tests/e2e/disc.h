@@ -83,6 +83,9 @@ public:
         std::vector<int> closedStreams{};          // standard descriptors it starts with closed
         std::string program{};                     // a file of the disc's to start, such as "autorun";
                                                    // empty: the program under test
+        std::string programAsRunnerNamesIt{};      // the program under test's path as its runner is given
+                                                   // it, such as E:\discmenu.exe under Wine; empty: its
+                                                   // path here
     };
     std::unique_ptr<Process> start(const StartOptions& options) const;
     std::string programOutput() const;

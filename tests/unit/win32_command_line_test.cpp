@@ -95,7 +95,7 @@ struct FileManagerCase {
 const FileManagerCase fileManagerCases[] = {
     {"Blanks", "D:\\Book Disc", "\"D:\\Book Disc\""},
     {"CommaAndChinese", "D:\\书, 第2版 disc", "\"D:\\书, 第2版 disc\""},
-    {"DriveRoot", "E:", "\"E:\\\""},
+    {"DriveRoot", "E:", "E:\\"},
 };
 
 class FileManager : public testing::TestWithParam<FileManagerCase> {};

@@ -73,6 +73,42 @@ TEST_P(FileManagerTest, ExplorerKeywordOpensWinesFileManagerOnTheDiscFolder) {
     EXPECT_TRUE(shown) << "no file manager window titled " << folderName;
 }
 
+// A disc as a reader's Windows mounts it: the program at a drive's root, which is the folder the
+// file manager opens, named so that it is the root and not the drive's current folder.
+class DriveRootTest : public FileManagerFixture {
+protected:
+    void TearDown() override {
+        std::filesystem::remove(drive_);
+        FileManagerFixture::TearDown();
+    }
+    const std::filesystem::path drive_ = std::filesystem::path(E2E_WINE_PREFIX) / "dosdevices" / "q:";
+};
+
+TEST_F(DriveRootTest, ExplorerKeywordOpensTheDrivesRoot) {
+    std::filesystem::create_directory_symlink(disc.folder(), drive_);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start(Disc::StartOptions{.programAsRunnerNamesIt = "Q:\\discmenu.exe"});
+    const std::optional<WindowId> menu = waitForViewable(menuTitle);
+    ASSERT_TRUE(menu) << describeStatus(program->waitExit(0ms)) << "\n" << disc.programOutput();
+    ASSERT_TRUE(clickButton(*menu, 0));
+    const std::optional<int> status = program->waitExit(15s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+
+    const std::string wanted = "C:\\windows\\explorer.exe Q:\\";
+    waitUntil([&] { return !(fileManagers_ = processesRunning(wanted)).empty(); }, 15s);
+    ASSERT_EQ(fileManagers_.size(), 1u) << "want one process running " << wanted;
+    // Wine names the window of a drive's root by its label, empty here, and its letter.
+    const bool shown = waitUntil(
+        [&] {
+            for (WindowId window : display->windowsTitled(" (Q:)", fileManagers_.front())) {
+                if (display->viewable(window)) return true;
+            }
+            return false;
+        },
+        15s);
+    EXPECT_TRUE(shown) << "no file manager window on the root of Q:";
+}
+
 INSTANTIATE_TEST_SUITE_P(DiscFolders, FileManagerTest, ::testing::Values("", "书, 第2版 disc"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return *info.param == '\0' ? std::string("UsualName") : std::string("CommaAndChinese");
