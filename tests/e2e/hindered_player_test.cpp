@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HindranceCase{"PlaybacksSecondThread", failingThread("PlaybackHost", 2), threadFailed},
                       HindranceCase{"ModuleLoadersThread", failingThread("PlayerModuleLoader", 1), threadFailed},
                       HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1), threadFailed},
+                      HindranceCase{"FirstPictureTimersThread", failingThread("DeferredPlaybackFactory", 1),
+                                    threadFailed},
+                      HindranceCase{"MenuPicturesDecodingThread", failingThread("PicturePrefetch", 1), threadFailed},
                       HindranceCase{"ModuleLoadingHangs", hangingModule, loadingDelayed},
                       HindranceCase{"ModuleLoadingHangsAndTheClipIsMissing", hangingModule, loadingDelayed, false}),
     [](const ::testing::TestParamInfo<HindranceCase>& info) { return std::string(info.param.name); });
