@@ -8,7 +8,10 @@ folder B is an edge A -> B) and fails when:
   platform header: SDL, FFmpeg, X11, POSIX, Win32, FreeType or fontconfig;
 - the core or the forms include a file from a platform folder of runtime/;
 - the player every platform shares (runtime/playback/) includes a platform header or a file of a
-  platform folder: it is standard C++ alone, so each platform builds its player on it.
+  platform folder: it is standard C++ alone, so each platform builds its player on it;
+- the FFmpeg reader (runtime/media/), which the program loads as a module of its own, includes a
+  runtime file other than the plain data and the rule it shares with the program: the module must
+  carry no second copy of the runtime's code or state.
 
 The platform folders are found, not listed: each folder under runtime/ with a CMakeLists.txt of its
 own is one (with the folders below it), so a new platform is checked as soon as it is added.
@@ -25,6 +28,10 @@ FORM_FOLDERS = {"startup", "menu", "common"}
 # Folders under runtime/ with a build list of their own that every platform shares: they are held to
 # the core's rule on platform headers, and are no platform folder themselves.
 SHARED_FOLDERS = {"runtime/playback"}
+# Folders built into a module the program loads, and the only runtime files outside them they may
+# include: stateless headers and functions, of which the module may carry a copy of its own.
+MODULE_FOLDERS = {"runtime/media"}
+MODULE_MAY_INCLUDE = {"runtime/geometry.h", "runtime/playback/display_size.h"}
 PLATFORM_HEADER = re.compile(
     r"^(SDL[\w.]*|libav\w*/|libsw\w*/|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
     r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|mmsystem\.h|mf\w*\.h|unknwn\.h|objbase\.h|propidl\.h|"
@@ -127,6 +134,9 @@ def check(root):
             if guard and component_of(target_folder, platforms):
                 problems.append(f"{where}: {guard} may not include {name}, a platform folder's file")
             source_folder = folder_of(relative)
+            if (component_of(source_folder, MODULE_FOLDERS) and name.startswith("runtime/")
+                    and not component_of(target_folder, MODULE_FOLDERS) and name not in MODULE_MAY_INCLUDE):
+                problems.append(f"{where}: the reader module may not include {name}, a file of the runtime")
             if (root / name).exists() and target_folder != source_folder:
                 graph.setdefault(source_folder, set()).add(target_folder)
     cycle = find_cycle(graph)
@@ -144,7 +154,7 @@ def main():
         return 1
     print(f"include layering: {sum(len(t) for t in graph.values())} folder dependencies, no cycle, "
           f"no platform header or file of the {len(platforms)} platform folders in the core, the forms "
-          "or the shared player")
+          "or the shared player, nothing of the runtime in the reader module")
     return 0
 
 

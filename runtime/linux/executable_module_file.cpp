@@ -79,8 +79,8 @@ bool fill(const posix::UniqueFd& file, std::span<const std::uint8_t> compressed,
 posix::UniqueFd sealedMemoryFile(std::span<const std::uint8_t> compressed, std::string& whyNot) {
     // Kernels that may refuse executable memory files by default want to be asked for one; older ones do not know the
     // flag. A refusal (vm.memfd_noexec=2) is final: a memory file asked for without the flag could not run code.
-    int fd = ::memfd_create("discmenu-player", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
-    if (fd < 0 && errno == EINVAL) fd = ::memfd_create("discmenu-player", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    int fd = ::memfd_create("discmenu-reader", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    if (fd < 0 && errno == EINVAL) fd = ::memfd_create("discmenu-reader", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         whyNot = std::string("executable memory file: ") + std::strerror(errno);
         return {};

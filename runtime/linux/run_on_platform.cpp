@@ -7,10 +7,12 @@
 #include <system_error>
 
 #include "runtime/freetype/font_text_renderer.h"
-#include "runtime/linux/player_module_loader.h"
+#include "runtime/linux/module_reader.h"
+#include "runtime/linux/reader_module_loader.h"
 #include "runtime/media/file_read_size.h"
 #include "runtime/platform.h"
 #include "runtime/playback/deferred_playback_factory.h"
+#include "runtime/playback/player.h"
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
 #include "runtime/posix/read_ahead.h"
@@ -34,9 +36,12 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
             std::error_code error;
             return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
         });
-        media::PlayerModuleLoader playerModule(
-            media::builtInPlayerModule(), [&player, &backend](const media::PlayerModule* module) {
-                player.provide(module ? module->factoryFor(backend) : PlaybackFactory{});
+        media::ReaderModuleLoader readerModule(
+            media::builtInReaderModule(), [&player, &backend](const discmenu_reader_calls* module) {
+                if (!module) return player.provide({});
+                player.provide(playback::playerFactory(
+                    media::moduleReaderOpener(*module),
+                    [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
             });
         quitSignals.setHandler([&backend] { backend.requestQuit(); });
         struct ForgetHandler {
@@ -62,7 +67,7 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         // A player's worker still stuck in a read would use the backend's clock and sound after the backend
         // is gone, and a module still loading would be in the system's loader while the process takes itself down;
         // the windows are closed, so the process ends here and the system takes back the rest.
-        if (playerModule.leftSomethingBehind()) {
+        if (readerModule.stillLoading() || playback::Player::workersLeftBehind() > 0) {
             std::fflush(nullptr);
             std::_Exit(status);
         }

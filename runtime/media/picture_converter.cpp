@@ -1,6 +1,5 @@
 #include "runtime/media/picture_converter.h"
 
-#include <atomic>
 #include <bit>
 
 extern "C" {
@@ -14,10 +13,6 @@ namespace {
 
 // A 0x00RRGGBB word is stored B, G, R, X on a little-endian machine and X, R, G, B on a big-endian one.
 constexpr AVPixelFormat imageFormat = std::endian::native == std::endian::little ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
-
-// More images than the listener holds at once in steady playing (the one on screen and one on its way), so that the
-// pool normally has a free one.
-constexpr std::size_t poolSize = 4;
 
 // The largest picture worth converting; anything bigger is taken for a corrupt frame.
 constexpr int largestSide = 16384;
@@ -83,10 +78,10 @@ int scalerMethod(const PictureConverter::Setup& setup) {
 
 }  // namespace
 
-std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame) {
+bool PictureConverter::convert(const AVFrame& frame, discmenu_picture_allocator allocate, void* context) {
     if (frame.width <= 0 || frame.height <= 0 || frame.width > largestSide || frame.height > largestSide ||
         frame.format < 0)
-        return nullptr;
+        return false;
 
     Setup setup;
     setup.sourceWidth = frame.width;
@@ -96,16 +91,16 @@ std::shared_ptr<const rt::Image> PictureConverter::convert(const AVFrame& frame)
     setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
     setup.shown = playback::displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num,
                                         frame.sample_aspect_ratio.den, area_);
-    if (!prepare(setup)) return nullptr;
+    if (!prepare(setup)) return false;
 
     std::uint8_t* target[4] = {scratch_.get(), nullptr, nullptr, nullptr};
     const int targetStride[4] = {scratchStride_, 0, 0, 0};
-    if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) <= 0)
-        return nullptr;
+    if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride) <= 0) return false;
 
-    std::shared_ptr<rt::Image> image = freeImage(setup.shown);
-    copyOut(*image);
-    return image;
+    std::uint32_t* pixels = allocate(context, setup.shown.width, setup.shown.height);
+    if (!pixels) return false;
+    copyOut(pixels, setup.shown);
+    return true;
 }
 
 bool PictureConverter::prepare(const Setup& setup) {
@@ -134,34 +129,14 @@ bool PictureConverter::prepare(const Setup& setup) {
     return true;
 }
 
-void PictureConverter::copyOut(rt::Image& image) const {
-    // The scaler leaves the unused byte undefined (in practice 0xFF); images promise it is zero.
-    for (int y = 0; y < image.height; ++y) {
+void PictureConverter::copyOut(std::uint32_t* pixels, rt::PixelSize size) const {
+    // The scaler leaves the unused byte undefined (in practice 0xFF); pictures promise it is zero.
+    for (int y = 0; y < size.height; ++y) {
         const auto* from =
             reinterpret_cast<const std::uint32_t*>(scratch_.get() + static_cast<std::ptrdiff_t>(y) * scratchStride_);
-        std::uint32_t* to = image.row(y);
-        for (int x = 0; x < image.width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+        std::uint32_t* to = pixels + static_cast<std::ptrdiff_t>(y) * size.width;
+        for (int x = 0; x < size.width; ++x) to[x] = from[x] & 0x00FFFFFFu;
     }
-}
-
-std::shared_ptr<rt::Image> PictureConverter::freeImage(rt::PixelSize size) {
-    for (std::shared_ptr<rt::Image>& image : pool_) {
-        if (image.use_count() != 1) continue;
-        // The listener's thread released its reference with a release decrement; this fence orders its last reads
-        // of the pixels before our writes.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (image->width != size.width || image->height != size.height) *image = rt::Image(size.width, size.height);
-        return image;
-    }
-    auto image = std::make_shared<rt::Image>(size.width, size.height);
-    if (pool_.size() < poolSize) {
-        pool_.push_back(image);
-    } else {
-        // Every pooled image is still held; forget one so the pool follows the images now in use.
-        pool_[nextEviction_] = image;
-        nextEviction_ = (nextEviction_ + 1) % poolSize;
-    }
-    return image;
 }
 
 }  // namespace rt::media

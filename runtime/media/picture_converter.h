@@ -1,28 +1,27 @@
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 #include "runtime/geometry.h"
-#include "runtime/image.h"
 #include "runtime/media/ffmpeg_handles.h"
+#include "runtime/media/reader_module.h"
 
 namespace rt::media {
 
-// Turns decoded video frames into images of 0x00RRGGBB pixels at their display size. It keeps one scaler for as
-// long as the frames keep their shape and format, and recycles the images the listener has let go of, so steady
-// playing allocates nothing per frame.
+// Turns decoded video frames into pictures of 0x00RRGGBB pixels at their display size, written where the caller's
+// allocator says (the program recycles its pictures, so steady playing allocates nothing per frame). It keeps one
+// scaler for as long as the frames keep their shape and format.
 //
 // The scaler writes whole vectors and may run past the end of a row whose width is not a multiple of its vector
-// width, so it never writes into an image (whose rows are exactly width × 4 bytes) but into a scratch picture of
+// width, so it never writes into a picture (whose rows are exactly width × 4 bytes) but into a scratch picture of
 // aligned, padded rows that this converter owns. Copying the rows out clears each pixel's unused byte on the way,
 // which had to be done in a pass of its own anyway.
 class PictureConverter {
 public:
     explicit PictureConverter(rt::PixelSize area) : area_(area) {}
 
-    // Null when the frame has no usable size or format.
-    std::shared_ptr<const rt::Image> convert(const AVFrame& frame);
+    // False when the frame has no usable size or format, or the allocator has no room.
+    bool convert(const AVFrame& frame, discmenu_picture_allocator allocate, void* context);
 
     // What the scaler is made for.
     struct Setup {
@@ -37,16 +36,13 @@ public:
 
 private:
     bool prepare(const Setup& setup);
-    void copyOut(rt::Image& image) const;
-    std::shared_ptr<rt::Image> freeImage(rt::PixelSize size);
+    void copyOut(std::uint32_t* pixels, rt::PixelSize size) const;
 
     rt::PixelSize area_;
     Setup setup_;
     ff::ScalerPtr scaler_;
     ff::BufferPtr scratch_;
     int scratchStride_ = 0;
-    std::vector<std::shared_ptr<rt::Image>> pool_;
-    std::size_t nextEviction_ = 0;
 };
 
 }  // namespace rt::media

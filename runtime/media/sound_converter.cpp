@@ -4,8 +4,8 @@
 
 namespace rt::media {
 
-SoundConverter::SoundConverter(int outputRate, int outputChannels, int volume, bool mute)
-    : outputRate_(outputRate), outputChannels_(outputChannels), gainPercent_(mute ? 0 : std::clamp(volume, 0, 100)) {
+SoundConverter::SoundConverter(int outputRate, int outputChannels)
+    : outputRate_(outputRate), outputChannels_(outputChannels) {
     av_channel_layout_default(&outputLayout_, outputChannels_);
 }
 
@@ -64,22 +64,7 @@ std::span<const std::int16_t> SoundConverter::convert(const AVFrame* frame) {
                     frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inputSamples);
     if (converted <= 0) return {};
 
-    std::span<std::int16_t> samples(buffer_.data(), static_cast<std::size_t>(converted) * outputChannels_);
-    applyGain(samples);
-    return samples;
-}
-
-void SoundConverter::applyGain(std::span<std::int16_t> samples) const {
-    if (gainPercent_ == 100) return;
-    if (gainPercent_ == 0) {
-        std::fill(samples.begin(), samples.end(), std::int16_t{0});
-        return;
-    }
-    // A gain below one cannot overflow; rounding to the nearest keeps a halved signal exactly half.
-    for (std::int16_t& sample : samples) {
-        const int scaled = sample * gainPercent_;
-        sample = static_cast<std::int16_t>((scaled + (scaled >= 0 ? 50 : -50)) / 100);
-    }
+    return {buffer_.data(), static_cast<std::size_t>(converted) * outputChannels_};
 }
 
 }  // namespace rt::media

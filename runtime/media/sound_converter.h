@@ -8,11 +8,11 @@
 
 namespace rt::media {
 
-// Turns decoded audio frames into interleaved signed 16-bit samples at the output's rate and channel count, with
-// the volume applied. It rebuilds its resampler only when the decoded format changes, and reuses one buffer.
+// Turns decoded audio frames into interleaved signed 16-bit samples at the output's rate and channel count. It rebuilds
+// its resampler only when the decoded format changes, and reuses one buffer.
 class SoundConverter {
 public:
-    SoundConverter(int outputRate, int outputChannels, int volume, bool mute);
+    SoundConverter(int outputRate, int outputChannels);
     ~SoundConverter();
     SoundConverter(const SoundConverter&) = delete;
     SoundConverter& operator=(const SoundConverter&) = delete;
@@ -26,11 +26,9 @@ public:
 
 private:
     bool prepare(const AVFrame& frame);
-    void applyGain(std::span<std::int16_t> samples) const;
 
     int outputRate_;
     int outputChannels_;
-    int gainPercent_;
     AVChannelLayout outputLayout_{};
     ff::ResamplerPtr resampler_;
     int inputFormat_ = -1;

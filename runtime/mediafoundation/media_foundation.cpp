@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "runtime/mediafoundation/media_foundation_library.h"
-#include "runtime/playback/playback_host.h"
+#include "runtime/playback/player.h"
 // The system headers below build on windows.h.
 #include <mfapi.h>
 #include <objbase.h>
@@ -24,7 +24,7 @@ MediaFoundation::MediaFoundation() {
 MediaFoundation::~MediaFoundation() {
     // A worker left behind may still be inside the platform, in a read that never returned: it is not shut down
     // beneath it. The process ends without it soon after.
-    if (playback::PlaybackHost::workersLeftBehind() > 0) return;
+    if (playback::Player::workersLeftBehind() > 0) return;
     if (started_) mediaFoundationLibrary()->shutdown();
     if (comInitialised_) CoUninitialize();
 }

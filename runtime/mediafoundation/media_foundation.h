@@ -5,8 +5,8 @@ namespace rt::mediafoundation {
 // Media Foundation for the life of the program: COM on the creating thread (single-threaded apartment, as a window
 // thread has it) and the platform started for local files, then shut down again in reverse order. The platform's
 // composition makes one before the first playback and lets it go after the last; playbacks made without one find no
-// decoder and stop at once. Once a worker has been left behind (see workersLeftBehind), nothing is shut down: the
-// process is about to end.
+// decoder and stop at once. Once a worker has been left behind (see Player::workersLeftBehind), nothing is shut down:
+// the process is about to end.
 class MediaFoundation {
 public:
     MediaFoundation();

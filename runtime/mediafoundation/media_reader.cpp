@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "runtime/mediafoundation/media_foundation_library.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::mediafoundation {
 namespace {
@@ -111,19 +113,20 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path) {
+std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, rt::PixelSize area) {
     // Without Media Foundation on the machine no file can be played.
     const MediaFoundationLibrary* library = mediaFoundationLibrary();
     if (!library) return nullptr;
     const std::wstring path = wide(utf8Path);
     if (path.empty()) return nullptr;
+    auto apartment = std::make_unique<ComApartment>();
     ComPtr<IMFAttributes> attributes;
     if (FAILED(library->createAttributes(attributes.put(), 1))) return nullptr;
     attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
     ComPtr<IMFSourceReader> reader;
     if (FAILED(library->createSourceReaderFromUrl(path.c_str(), attributes.get(), reader.put()))) return nullptr;
 
-    std::unique_ptr<MediaReader> opened(new MediaReader(std::move(reader)));
+    std::unique_ptr<MediaReader> opened(new MediaReader(std::move(apartment), std::move(reader), area));
     opened->reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
     opened->hasPictures_ = opened->choosePictureFormat();
     opened->hasSound_ = opened->chooseSoundFormat();
@@ -228,7 +231,19 @@ void MediaReader::dropSound() {
     hasSound_ = false;
 }
 
-MediaReader::Next MediaReader::nextPicture(rt::Image& picture, double& time, double& duration) {
+playback::Reader::Facts MediaReader::facts() const {
+    Facts facts;
+    facts.hasPictures = hasPictures_;
+    facts.hasSound = hasSound_;
+    facts.soundRate = soundRate_;
+    facts.soundChannels = keptChannels();
+    // The source reader gives times from the file's start; the first frame's own time says where playing begins.
+    facts.startTime = std::numeric_limits<double>::quiet_NaN();
+    return facts;
+}
+
+MediaReader::Next MediaReader::nextPicture(double& time, double& duration) {
+    held_.reset();
     if (!hasPictures_) return Next::finished;
     DWORD flags = 0;
     LONGLONG stamp = 0;
@@ -242,29 +257,48 @@ MediaReader::Next MediaReader::nextPicture(rt::Image& picture, double& time, dou
     LONGLONG length = 0;
     time = seconds(stamp);
     duration = SUCCEEDED(sample->GetSampleDuration(&length)) && length > 0 ? seconds(length) : 0;
+    held_ = std::move(sample);
+    return Next::frame;
+}
 
+std::shared_ptr<const rt::Image> MediaReader::heldPicture() {
+    if (!held_) return nullptr;
+    const rt::PixelSize visible{format_.visible.width, format_.visible.height};
+    const rt::PixelSize shown = playback::displaySize(visible, aspectNum_, aspectDen_, area_);
+    if (shown.width <= 0 || shown.height <= 0) return nullptr;
+    std::shared_ptr<rt::Image> picture = pictures_.take(shown);
+    if (shown == visible) return convertHeld(*picture) ? picture : nullptr;
+    if (!convertHeld(decoded_)) return nullptr;
+    scaler_.scale(decoded_, *picture);
+    return picture;
+}
+
+bool MediaReader::convertHeld(rt::Image& visible) {
     ComPtr<IMFMediaBuffer> buffer;
-    if (FAILED(sample->ConvertToContiguousBuffer(buffer.put()))) return Next::later;
+    if (FAILED(held_->ConvertToContiguousBuffer(buffer.put()))) return false;
     // A two-dimensional buffer knows its own pitch, sign included; a plain one is laid out as the type says or,
     // where it says nothing, as its length allows.
     if (ComPtr<IMF2DBuffer> twoD = buffer.as<IMF2DBuffer>()) {
         Buffer2dLock lock(*twoD.get());
-        if (!lock.locked() || std::abs(lock.pitch()) < minimumPitch(format_.layout, format_.codedWidth))
-            return Next::later;
-        convertPicture(lock.top(), lock.pitch(), format_, picture);
-        return Next::frame;
+        if (!lock.locked() || std::abs(lock.pitch()) < minimumPitch(format_.layout, format_.codedWidth)) return false;
+        convertPicture(lock.top(), lock.pitch(), format_, visible);
+        return true;
     }
     BufferLock lock(*buffer.get());
-    if (!lock.locked()) return Next::later;
+    if (!lock.locked()) return false;
     std::ptrdiff_t pitch = statedPitch_;
     if (pitch == 0) pitch = inferredPitch(format_.layout, format_.codedWidth, format_.codedHeight, lock.length());
     if (std::abs(pitch) < minimumPitch(format_.layout, format_.codedWidth) ||
         lock.length() < bytesNeeded(format_.layout, pitch, format_.codedHeight))
-        return Next::later;
+        return false;
     const std::uint8_t* top = lock.data();
     if (pitch < 0) top += static_cast<std::ptrdiff_t>(format_.codedHeight - 1) * -pitch;
-    convertPicture(top, pitch, format_, picture);
-    return Next::frame;
+    convertPicture(top, pitch, format_, visible);
+    return true;
+}
+
+bool MediaReader::deliverSoundAs(int rate, int channels) {
+    return hasSound_ && rate == soundRate_ && channels == keptChannels();
 }
 
 MediaReader::Next MediaReader::nextSound(std::vector<std::int16_t>& samples, double& time) {
@@ -284,17 +318,17 @@ MediaReader::Next MediaReader::nextSound(std::vector<std::int16_t>& samples, dou
     if (!lock.locked()) return Next::later;
     const std::size_t frameBytes = static_cast<std::size_t>(soundChannels_) * sizeof(std::int16_t);
     const std::size_t frames = lock.length() / frameBytes;
-    const int kept = soundChannels();
-    const std::size_t start = samples.size();
-    samples.resize(start + frames * static_cast<std::size_t>(kept));
+    const int kept = keptChannels();
+    samples.resize(frames * static_cast<std::size_t>(kept));
     // More than two channels: the first two are the front left and right, which carry what a pair of speakers can.
     for (std::size_t frame = 0; frame < frames; ++frame)
-        std::memcpy(samples.data() + start + frame * kept, lock.data() + frame * frameBytes,
+        std::memcpy(samples.data() + frame * kept, lock.data() + frame * frameBytes,
                     static_cast<std::size_t>(kept) * sizeof(std::int16_t));
     return Next::frame;
 }
 
 bool MediaReader::rewind() {
+    held_.reset();
     PROPVARIANT position;
     PropVariantInit(&position);
     position.vt = VT_I8;
@@ -302,6 +336,13 @@ bool MediaReader::rewind() {
     const HRESULT result = reader_->SetCurrentPosition(GUID_NULL, position);
     PropVariantClear(&position);
     return SUCCEEDED(result);
+}
+
+playback::ReaderOpener mediaReaderOpener() {
+    // Media Foundation gives up no read on request; a stop waits for the read under way.
+    return
+        [](const std::string& path, rt::PixelSize area,
+           const playback::StopQuery&) -> std::unique_ptr<playback::Reader> { return MediaReader::open(path, area); };
 }
 
 }  // namespace rt::mediafoundation

@@ -13,49 +13,55 @@
 
 #include "runtime/geometry.h"
 #include "runtime/image.h"
+#include "runtime/mediafoundation/media_foundation.h"
 #include "runtime/mediafoundation/picture_conversion.h"
+#include "runtime/mediafoundation/picture_scaler.h"
+#include "runtime/playback/picture_pool.h"
+#include "runtime/playback/reader.h"
 #include "runtime/win32/com_ptr.h"
 
 namespace rt::mediafoundation {
 
 using win32::ComPtr;
 
-// One media file opened through Media Foundation's source reader, its first picture stream decoded to one of the
-// layouts picture_conversion.h knows and its first sound stream to signed 16-bit samples. Everything happens on
-// the thread that opened it, which has COM.
-class MediaReader {
+// One media file opened through Media Foundation's source reader, as the player's reader: its first picture stream
+// decoded to one of the layouts picture_conversion.h knows, converted and fitted to the area only when shown, and its
+// first sound stream decoded to signed 16-bit samples at the file's own rate. Everything happens on the thread that
+// opened it, which joins COM's multithreaded apartment for as long as the reader lives.
+class MediaReader final : public playback::Reader {
 public:
     // Null when the file cannot be opened or has neither a picture nor a sound stream that decodes.
-    static std::unique_ptr<MediaReader> open(const std::string& utf8Path);
-    ~MediaReader();
+    static std::unique_ptr<MediaReader> open(const std::string& utf8Path, rt::PixelSize area);
+    ~MediaReader() override;
     MediaReader(const MediaReader&) = delete;
     MediaReader& operator=(const MediaReader&) = delete;
 
-    bool hasPictures() const { return hasPictures_; }
-    bool hasSound() const { return hasSound_; }
-    // The pictures' pixel shape, width to height.
-    int pixelAspectNum() const { return aspectNum_; }
-    int pixelAspectDen() const { return aspectDen_; }
-    int soundRate() const { return soundRate_; }
-    int soundChannels() const { return std::min(soundChannels_, 2); }
-    // Stops decoding the sound: a picture file played without a device has no use for it.
-    void dropSound();
-
-    enum class Next { frame, finished, later };
-    // The next picture, converted at its visible size into `picture`, and its start and length in seconds.
-    Next nextPicture(rt::Image& picture, double& time, double& duration);
-    // The next sound, appended to `samples` interleaved with at most two channels, and its start in seconds.
-    Next nextSound(std::vector<std::int16_t>& samples, double& time);
-    // Back to the start for another play; false when the file cannot seek.
-    bool rewind();
+    Facts facts() const override;
+    Next nextPicture(double& time, double& duration) override;
+    std::shared_ptr<const rt::Image> heldPicture() override;
+    // Only the file's own format: the source reader does not resample.
+    bool deliverSoundAs(int rate, int channels) override;
+    Next nextSound(std::vector<std::int16_t>& samples, double& time) override;
+    void dropSound() override;
+    bool rewind() override;
 
 private:
-    explicit MediaReader(ComPtr<IMFSourceReader> reader) : reader_(std::move(reader)) {}
+    MediaReader(std::unique_ptr<ComApartment> apartment, ComPtr<IMFSourceReader> reader, rt::PixelSize area)
+        : apartment_(std::move(apartment)), reader_(std::move(reader)), area_(area) {}
+    int keptChannels() const { return std::min(soundChannels_, 2); }
     bool choosePictureFormat();
     bool readPictureFormat();
     bool chooseSoundFormat();
+    bool convertHeld(rt::Image& visible);
 
+    // Declared first, so that the apartment is left only once the source reader has gone.
+    std::unique_ptr<ComApartment> apartment_;
     ComPtr<IMFSourceReader> reader_;
+    rt::PixelSize area_;
+    ComPtr<IMFSample> held_;  // the picture read last, not yet converted
+    rt::Image decoded_;       // a held picture at its visible size, when it is shown smaller
+    PictureScaler scaler_;
+    playback::PicturePool pictures_;
     bool hasPictures_ = false;
     bool hasSound_ = false;
     bool nativeJpeg_ = false;
@@ -67,5 +73,8 @@ private:
     int soundRate_ = 0;
     int soundChannels_ = 0;
 };
+
+// Opens files through Media Foundation for the player.
+playback::ReaderOpener mediaReaderOpener();
 
 }  // namespace rt::mediafoundation

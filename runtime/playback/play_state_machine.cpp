@@ -1,10 +1,19 @@
 #include "runtime/playback/play_state_machine.h"
 
-namespace rt::playback {
+#include <chrono>
 
-PlayStateMachine::PlayStateMachine(const WorkerPorts& ports, SessionOpener openSession)
+namespace rt::playback {
+namespace {
+
+// While a stopped play's sound output is still opening, the idle worker looks this often whether it has opened, so
+// that the device is released soon after.
+constexpr std::chrono::milliseconds leftoverPoll{20};
+
+}  // namespace
+
+PlayStateMachine::PlayStateMachine(const WorkerPorts& ports, SchedulerOpener openScheduler)
     : ports_(ports),
-      openSession_(std::move(openSession)),
+      openScheduler_(std::move(openScheduler)),
       sink_([this](std::shared_ptr<const rt::Image> image) { show(std::move(image)); }) {}
 
 PlayStateMachine::~PlayStateMachine() = default;
@@ -23,43 +32,70 @@ void PlayStateMachine::run() noexcept {
                 carryOut(*command);
             }
             if (inbox.quitting()) break;
-            if (session_ && (state_ == PlayState::transitioning || state_ == PlayState::playing))
+            closeOpenedLeftovers();
+            if (scheduler_ && (state_ == PlayState::transitioning || state_ == PlayState::playing))
                 step();
-            else
+            else if (leftovers_.empty())
                 inbox.waitForCommand();
+            else
+                inbox.waitForCommand(leftoverPoll);
         } catch (...) {
             fail();
         }
     }
-    // The file and the sound output are released here, on the thread that used them.
-    session_.reset();
+    // The sound output and the file are released here, on the thread that used them. An opening still under way
+    // is waited for: its thread may be using the caller's backend, which must not go away beneath it.
+    try {
+        scheduler_.reset();
+        leftovers_.clear();
+    } catch (...) {
+    }
+}
+
+void PlayStateMachine::closeScheduler() noexcept {
+    if (!scheduler_) return;
+    // A stop must not wait for a slow sound device: the opening finishes on its own and its output is closed later.
+    if (std::unique_ptr<SoundOpening> opening = scheduler_->abandonOpening()) {
+        try {
+            leftovers_.push_back(std::move(opening));
+        } catch (...) {
+            // Out of memory: then it is waited for here after all.
+        }
+    }
+    scheduler_.reset();
+}
+
+void PlayStateMachine::closeOpenedLeftovers() noexcept {
+    std::erase_if(leftovers_, [](const std::unique_ptr<SoundOpening>& opening) {
+        return opening->wait(std::chrono::milliseconds{0});
+    });
 }
 
 void PlayStateMachine::open() {
     setState(PlayState::transitioning);
-    session_ = openSession_(ports_.inbox);
-    if (!session_) setState(PlayState::stopped);
+    scheduler_ = openScheduler_(ports_.inbox);
+    if (!scheduler_) setState(PlayState::stopped);
 }
 
 void PlayStateMachine::carryOut(Command command) {
     switch (command) {
         case Command::play:
-            if (state_ == PlayState::paused && session_) {
-                session_->resume();
-                setState(session_->started() ? PlayState::playing : PlayState::transitioning);
+            if (state_ == PlayState::paused && scheduler_) {
+                scheduler_->resume();
+                setState(scheduler_->started() ? PlayState::playing : PlayState::transitioning);
             } else if (state_ == PlayState::stopped) {
                 open();
             }
             break;
         case Command::pause:
-            if (session_ && (state_ == PlayState::playing || state_ == PlayState::transitioning)) {
-                session_->pause();
+            if (scheduler_ && (state_ == PlayState::playing || state_ == PlayState::transitioning)) {
+                scheduler_->pause();
                 setState(PlayState::paused);
             }
             break;
         case Command::stop:
             if (state_ != PlayState::stopped) {
-                session_.reset();
+                closeScheduler();
                 setState(PlayState::stopped);
             }
             break;
@@ -67,31 +103,31 @@ void PlayStateMachine::carryOut(Command command) {
 }
 
 void PlayStateMachine::step() {
-    const PlaySession::Step result = session_->step(sink_);
+    const Scheduler::Step result = scheduler_->step(sink_);
     if (!ports_.inbox.quitting()) {
-        if (session_->advanced()) ports_.watch.progressed(ports_.clock.now());
-        if (const std::optional<double> wake = session_->scheduledWake()) ports_.watch.waitingUntil(*wake);
+        if (scheduler_->advanced()) ports_.watch.progressed(ports_.clock.now());
+        if (const std::optional<double> wake = scheduler_->scheduledWake()) ports_.watch.waitingUntil(*wake);
     }
     switch (result) {
-        case PlaySession::Step::going:
+        case Scheduler::Step::going:
             break;
-        case PlaySession::Step::started:
+        case Scheduler::Step::started:
             setState(PlayState::playing);
             break;
-        case PlaySession::Step::ended:
+        case Scheduler::Step::ended:
             setState(PlayState::mediaEnded);
-            session_.reset();
+            closeScheduler();
             setState(PlayState::stopped);
             break;
-        case PlaySession::Step::unplayable:
-            session_.reset();
+        case Scheduler::Step::unplayable:
+            closeScheduler();
             setState(PlayState::stopped);
             break;
     }
 }
 
 void PlayStateMachine::fail() noexcept {
-    session_.reset();
+    closeScheduler();
     setState(PlayState::stopped);
 }
 

@@ -6,6 +6,10 @@
 namespace rt::playback {
 namespace {
 
+// Timestamps wobble a little in many files; only a real gap or overlap is corrected.
+constexpr double timingSlack = 0.04;
+// A jump larger than this is a broken timestamp rather than a gap; the sound then just carries on.
+constexpr double largestCorrection = 1.0;
 // An output whose count has not moved for this long is taken to have stalled.
 constexpr double stallLimit = 0.5;
 // Outputs count in blocks; between two counts the position is carried on by the wall clock, but never by more than
@@ -57,18 +61,40 @@ std::int64_t SoundFeed::pendingFrames() const {
     return static_cast<std::int64_t>((pending_.size() - pendingStart_) / static_cast<std::size_t>(channels_));
 }
 
-void SoundFeed::take(std::span<const std::int16_t> samples) {
-    const std::size_t whole = samples.size() - samples.size() % static_cast<std::size_t>(channels_);
-    if (!output_) {
-        silentPending_ += static_cast<std::int64_t>(whole / static_cast<std::size_t>(channels_));
-        return;
-    }
+void SoundFeed::appendSilence(std::int64_t frames) {
+    if (frames <= 0) return;
+    if (output_)
+        pending_.insert(pending_.end(), static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_),
+                        std::int16_t{0});
+    else
+        silentPending_ += frames;
+}
+
+void SoundFeed::take(std::span<const std::int16_t> samples, double time) {
     if (pendingStart_ > 0) {
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingStart_));
         pendingStart_ = 0;
     }
+    const auto channels = static_cast<std::size_t>(channels_);
+    const auto frames = static_cast<std::int64_t>(samples.size() / channels);
+    if (frames <= 0) return;
+
+    std::int64_t skip = 0;
+    if (std::isfinite(time)) {
+        const double expected = queuedEnd() + static_cast<double>(pendingFrames()) / rate_;
+        const double gap = time - expected;
+        if (gap > timingSlack && gap < largestCorrection)
+            appendSilence(std::llround(gap * rate_));
+        else if (gap < -timingSlack && gap > -largestCorrection)
+            skip = std::min<std::int64_t>(frames, std::llround(-gap * rate_));
+    }
+    if (!output_) {
+        silentPending_ += frames - skip;
+        return;
+    }
     const std::size_t start = pending_.size();
-    pending_.insert(pending_.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(whole));
+    pending_.insert(pending_.end(), samples.begin() + static_cast<std::ptrdiff_t>(skip * channels_),
+                    samples.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(frames) * channels));
     applyVolume(std::span(pending_).subspan(start), volume_, mute_);
 }
 

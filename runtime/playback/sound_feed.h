@@ -31,8 +31,10 @@ public:
     // The output's position counts from wall time `wall`; called when playing starts and after a pause.
     void startCounting(double wall);
 
-    // Takes decoded interleaved samples, which follow the ones taken before.
-    void take(std::span<const std::int16_t> samples);
+    // Takes decoded interleaved samples that start at media time `time` (not finite when unknown: they follow the
+    // ones taken before). A gap before them is filled with silence and an overlap trimmed, so that the sound stays
+    // on the file's timeline.
+    void take(std::span<const std::int16_t> samples, double time);
     bool hasPending() const { return pendingFrames() > 0; }
     // Hands pending samples over until the queued sound reaches media time `until`.
     void feed(double until);
@@ -46,6 +48,7 @@ public:
 
 private:
     std::int64_t pendingFrames() const;
+    void appendSilence(std::int64_t frames);
 
     std::unique_ptr<rt::AudioOutput> output_;
     int rate_;

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "runtime/mediafoundation/media_foundation.h"
-#include "runtime/mediafoundation/playback_factory.h"
+#include "runtime/mediafoundation/media_reader.h"
 #include "runtime/platform.h"
+#include "runtime/playback/player.h"
 #include "runtime/win32/system_library.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_backend.h"
@@ -30,13 +31,15 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         int status = 0;
         {
             Application app(backend);
-            app.setPlaybackFactory(mediafoundation::playbackFactory(backend));
+            app.setPlaybackFactory(playback::playerFactory(
+                mediafoundation::mediaReaderOpener(),
+                [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
             status = run(app);
         }
         // A player's worker still stuck in a read would use the backend's clock and sound after the
         // backend is gone; the windows are closed, so the process ends here and the system takes
         // back the rest.
-        if (mediafoundation::workersLeftBehind()) ExitProcess(static_cast<UINT>(status));
+        if (playback::Player::workersLeftBehind() > 0) ExitProcess(static_cast<UINT>(status));
         return status;
     } catch (const std::exception& e) {
         // Only reached when no window can be made: the system's message box still can be.

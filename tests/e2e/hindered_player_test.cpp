@@ -52,9 +52,9 @@ const std::map<std::string, std::string> hangingModule{{"LD_PRELOAD", E2E_MODULE
 
 INSTANTIATE_TEST_SUITE_P(
     Hindrances, HinderedPlayerTest,
-    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("PlaybackHost", 1), threadFailed},
-                      HindranceCase{"PlaybacksSecondThread", failingThread("PlaybackHost", 2), threadFailed},
-                      HindranceCase{"ModuleLoadersThread", failingThread("PlayerModuleLoader", 1), threadFailed},
+    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("8playback6PlayerC", 1), threadFailed},
+                      HindranceCase{"PlaybacksSecondThread", failingThread("8playback6PlayerC", 2), threadFailed},
+                      HindranceCase{"ModuleLoadersThread", failingThread("ReaderModuleLoader", 1), threadFailed},
                       HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1), threadFailed},
                       HindranceCase{"FirstPictureTimersThread", failingThread("DeferredPlaybackFactory", 1),
                                     threadFailed},

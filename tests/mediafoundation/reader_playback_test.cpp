@@ -1,5 +1,3 @@
-#include "runtime/mediafoundation/reader_playback.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,7 +10,11 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <thread>
 
+#include "runtime/mediafoundation/media_reader.h"
+#include "runtime/playback/player.h"
+#include "runtime/playback/stall_watch.h"
 #include "runtime/win32/wave_out_audio.h"
 
 namespace {
@@ -20,7 +22,20 @@ namespace {
 using rt::PlaybackListener;
 using rt::PlaybackOptions;
 using rt::PlayState;
-using rt::mediafoundation::ReaderPlayback;
+// The player as the Windows program makes it: Media Foundation's reader behind the shared player.
+class ReaderPlayback final : public rt::PlaybackControl {
+public:
+    ReaderPlayback(std::string path, rt::PlaybackOptions options, rt::playback::SoundOpener openSound, rt::Clock& clock,
+                   rt::PlaybackListener& listener)
+        : player_(std::move(path), options, rt::mediafoundation::mediaReaderOpener(), std::move(openSound), clock,
+                  listener) {}
+    void play() override { player_.play(); }
+    void pause() override { player_.pause(); }
+    void stop() override { player_.stop(); }
+
+private:
+    rt::playback::Player player_;
+};
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -139,8 +154,8 @@ private:
     double started_ = 0;
 };
 
-rt::mediafoundation::AudioOpener fakeDevice(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
-                                            double speed = 1.0) {
+rt::playback::SoundOpener fakeDevice(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
+                                     double speed = 1.0) {
     return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
         {
             std::lock_guard lock(record->mutex);
@@ -152,7 +167,7 @@ rt::mediafoundation::AudioOpener fakeDevice(const std::shared_ptr<SoundRecord>& 
     };
 }
 
-rt::mediafoundation::AudioOpener noDevice() {
+rt::playback::SoundOpener noDevice() {
     return [](int, int) -> std::unique_ptr<rt::AudioOutput> { return nullptr; };
 }
 
@@ -375,6 +390,40 @@ TEST_F(ReaderPlaybackTest, SoundAlonePlaysToItsEndWithOrWithoutADevice) {
 
 // A device that plays slower than its rate holds the pictures back with it, so that they stay in step with what
 // is heard.
+// A device that takes its time to open (a sound server probed one after another) does not hold the first picture:
+// it is on the screen while the device is still opening, and the rest follow once it has opened.
+TEST_F(ReaderPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDevice) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    const rt::playback::SoundOpener device = fakeDevice(sound_);
+    const rt::playback::SoundOpener slow = [&](int rate, int channels) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, 2 * promptly, [&] { return released; });
+        }
+        return device(rate, channels);
+    };
+    {
+        ReaderPlayback playback(clip("odd_426x240.avi"), options(), slow, clock_, listener_);
+        ASSERT_TRUE(listener_.waitForFrames(1));
+        {
+            std::lock_guard lock(sound_->mutex);
+            EXPECT_EQ(sound_->opens, 0);
+        }
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_EQ(listener_.frames().size(), 4u);
+    std::lock_guard lock(sound_->mutex);
+    EXPECT_FALSE(sound_->samples.empty());
+}
+
 TEST_F(ReaderPlaybackTest, PicturesFollowASlowSoundDevice) {
     {
         ReaderPlayback playback(clip("odd_426x240.avi"), options(), fakeDevice(sound_, &clock_, 0.5), clock_,
@@ -420,6 +469,15 @@ TEST_F(ReaderPlaybackTest, StopIsImmediateAndPlayStartsAgainFromTheBeginning) {
     clock_.hold();
     auto playback = start(clip("colours_640x360.avi"));
     ASSERT_TRUE(listener_.waitForFrames(1));
+    // The first picture comes before the device is open; the stop is to silence sound already handed over.
+    const auto deadline = std::chrono::steady_clock::now() + promptly;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard lock(sound_->mutex);
+            if (!sound_->samples.empty()) break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
     playback->stop();
     ASSERT_TRUE(listener_.waitFor(stopped));
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, stopped}));
@@ -442,11 +500,11 @@ TEST_F(ReaderPlaybackTest, DestructionWhilePlayingReturnsPromptly) {
     clock_.hold();
     auto playback = start(clip("colours_640x360.avi"));
     ASSERT_TRUE(listener_.waitForFrames(1));
-    const int leftBefore = rt::playback::PlaybackHost::workersLeftBehind();
+    const int leftBefore = rt::playback::Player::workersLeftBehind();
     const auto before = std::chrono::steady_clock::now();
     playback.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
-    EXPECT_EQ(rt::playback::PlaybackHost::workersLeftBehind(), leftBefore);
+    EXPECT_EQ(rt::playback::Player::workersLeftBehind(), leftBefore);
 }
 
 // Wine's reader never returns from opening an AVI cut off in the middle; whatever a system does with one, the

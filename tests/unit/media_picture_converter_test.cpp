@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/image.h"
 #include "runtime/media/picture_converter.h"
 
 extern "C" {
@@ -61,10 +62,16 @@ TEST_P(PictureConversion, FillsTheWholeImageAndNothingBeyondIt) {
     ff::FramePtr frame = solidGreyFrame(c.width, c.height, c.format);
     ASSERT_TRUE(frame);
     PictureConverter converter({797, 598});
-    // Twice, so that the second picture goes into an image the pool recycles.
+    // Twice into the same image, as the program recycles them.
+    rt::Image into;
+    rt::Image* image = &into;
+    const auto allocate = [](void* context, int width, int height) {
+        auto& into = *static_cast<rt::Image*>(context);
+        if (into.width != width || into.height != height) into = rt::Image(width, height, 0xFFFFFFFFu);
+        return into.pixels.data();
+    };
     for (int round = 0; round < 2; ++round) {
-        std::shared_ptr<const rt::Image> image = converter.convert(*frame);
-        ASSERT_TRUE(image);
+        ASSERT_TRUE(converter.convert(*frame, allocate, image));
         ASSERT_EQ(image->width, c.width);
         ASSERT_EQ(image->height, c.height);
         ASSERT_EQ(image->pixels.size(), std::size_t(c.width) * c.height);

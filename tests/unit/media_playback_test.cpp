@@ -15,7 +15,9 @@
 #include <random>
 #include <thread>
 
-#include "runtime/media/playback.h"
+#include "runtime/linux/module_reader.h"
+#include "runtime/media/reader_module.h"
+#include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
 #include "tests/unit/media_test_clips.h"
 
@@ -28,9 +30,24 @@ namespace {
 using rt::PlaybackListener;
 using rt::PlaybackOptions;
 using rt::PlayState;
-using rt::media::Playback;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+// The player as the Linux program makes it: the FFmpeg reader behind the module's C functions, here in the same
+// process.
+class Playback final : public rt::PlaybackControl {
+public:
+    Playback(std::string path, PlaybackOptions options, rt::playback::SoundOpener openSound, rt::Clock& clock,
+             PlaybackListener& listener)
+        : player_(std::move(path), options, rt::media::moduleReaderOpener(*discmenu_reader_module()),
+                  std::move(openSound), clock, listener) {}
+    void play() override { player_.play(); }
+    void pause() override { player_.pause(); }
+    void stop() override { player_.stop(); }
+
+private:
+    rt::playback::Player player_;
+};
 
 // Generous real-time bound for anything that must happen "promptly"; the virtual clock makes playing itself instant.
 constexpr auto promptly = 5s;
@@ -155,8 +172,8 @@ private:
     double started_ = 0;
 };
 
-rt::media::AudioOpener fakeOpener(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
-                                  double speed = 1.0) {
+rt::playback::SoundOpener fakeOpener(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
+                                     double speed = 1.0) {
     return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
         {
             std::lock_guard lock(record->mutex);
@@ -168,7 +185,7 @@ rt::media::AudioOpener fakeOpener(const std::shared_ptr<SoundRecord>& record, rt
     };
 }
 
-rt::media::AudioOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
+rt::playback::SoundOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
     return [record](int, int) -> std::unique_ptr<rt::AudioOutput> {
         std::lock_guard lock(record->mutex);
         ++record->opens;
@@ -180,9 +197,9 @@ rt::media::AudioOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
 // lets the opener give up on its own, so that a failing test cannot hang.
 class SlowDevice {
 public:
-    explicit SlowDevice(rt::media::AudioOpener device) : device_(std::move(device)) {}
+    explicit SlowDevice(rt::playback::SoundOpener device) : device_(std::move(device)) {}
 
-    rt::media::AudioOpener opener() {
+    rt::playback::SoundOpener opener() {
         return [this](int rate, int channels) {
             {
                 std::unique_lock lock(mutex_);
@@ -204,7 +221,7 @@ public:
     }
 
 private:
-    rt::media::AudioOpener device_;
+    rt::playback::SoundOpener device_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool opening_ = false;

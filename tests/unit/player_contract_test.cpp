@@ -620,11 +620,8 @@ TEST_P(PlayerContractLatePictures, AreDroppedUnconvertedButTheScreenKeepsMoving)
     }
 }
 
-// KNOWN FAULT, failing on purpose: CostlyWithOneHiccup. Scheduler::showDuePictures reads the clock once per step and
-// then passes over every picture due by that stale time, decoding each one, without looking at the clock again. After
-// the hiccup it passes over pictures 11 to 45 in one go at 0.02 s each: the screen stands still for 0.72 s after
-// picture 10, where a fresh look at the clock after half a second would have shown one. FreeWithOneHiccup passes
-// because passing over costs nothing there.
+// With costly decoding, passing over late pictures takes time of its own: the late rule must go by the time it is
+// after each one, not by the time the step began.
 INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractLatePictures,
                          ::testing::Values(LateRun{"FreeWithOneHiccup", 0, 1.5},
                                            LateRun{"CostlyWithOneHiccup", 0.02, 1.5}),
@@ -818,7 +815,7 @@ protected:
             start(withSound(pictureFile(pictures), soundChunks(0, 1.0)), slow ? device.opener() : fakeDevice(sound));
         switch (moment) {
             case Moment::opening:
-                EXPECT_TRUE(log->waitForReads(2));
+                EXPECT_TRUE(log->waitForReads(1));
                 EXPECT_EQ(listener.states(), std::vector{transitioning});
                 break;
             case Moment::deviceOpening:
@@ -1003,11 +1000,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractStall,
 
 // A reader with nothing to give must not make the worker spin: with the clock standing still, the worker waits on
 // it instead of asking the reader again and again.
-//
-// KNOWN FAULT, failing on purpose: BeforeTheFirstPicture. Until the first picture or sound is read, Scheduler::step
-// returns from begin() without sleeping, so a reader that answers `later` (a Media Foundation stream tick, a read
-// that fails and is retried) is asked again at once, over a million times a second, until the watchdog ends it.
-// Once playing (AfterTheFirstPicture) the worker sleeps on the clock as it should.
+// Before the first picture as after it.
 TEST_P(PlayerContractStall, AReaderWithNothingToGiveDoesNotMakeTheWorkerSpin) {
     const StallRun& run = GetParam();
     FileScript script = pictureFile(picturesEvery(0.1, 10));

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "menu/form1.h"
-#include "runtime/media/decoding_playback_factory.h"
+#include "runtime/linux/module_reader.h"
+#include "runtime/media/reader_module.h"
+#include "runtime/playback/player.h"
 #include "started_program.h"
 #include "startup/form2.h"
 #include "test_support.h"
@@ -121,7 +123,9 @@ TEST(PlayerControl, UnplayableVideoLeadsToTheMenuWithoutAnErrorBox) {
         test::HostBackend backend;
         backend.folder = folder;
         rt::Application app(backend);
-        app.setPlaybackFactory(rt::media::decodingPlaybackFactory(backend));
+        app.setPlaybackFactory(rt::playback::playerFactory(
+            rt::media::moduleReaderOpener(*discmenu_reader_module()),
+            [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
         app.start<Form2>();
         EXPECT_TRUE(test::runUntil(app, backend, [&] { return app.form<Form1>().Visible(); })) << contents;
         EXPECT_FALSE(app.form<Form2>().Visible());

@@ -1,9 +1,9 @@
-#include "runtime/media/audio_opening.h"
+#include "runtime/playback/sound_opening.h"
 
 #include <mutex>
 #include <system_error>
 
-namespace rt::media {
+namespace rt::playback {
 namespace {
 
 // A stop and a play in quick succession can start a second opening while the first is still probing; the audio
@@ -13,7 +13,7 @@ std::mutex& openingTurn() {
     return turn;
 }
 
-std::unique_ptr<rt::AudioOutput> openNow(const AudioOpener& opener, int sampleRate, int channels) noexcept {
+std::unique_ptr<rt::AudioOutput> openNow(const SoundOpener& opener, int sampleRate, int channels) noexcept {
     // A device that cannot be opened is no reason not to play; the file then plays silently.
     try {
         std::lock_guard turn(openingTurn());
@@ -25,7 +25,7 @@ std::unique_ptr<rt::AudioOutput> openNow(const AudioOpener& opener, int sampleRa
 
 }  // namespace
 
-AudioOpening::AudioOpening(AudioOpener opener, int sampleRate, int channels) {
+SoundOpening::SoundOpening(SoundOpener opener, int sampleRate, int channels) {
     try {
         // The thread holds its own copy of the opener and nothing of the caller's.
         result_ = std::async(std::launch::async,
@@ -38,7 +38,7 @@ AudioOpening::AudioOpening(AudioOpener opener, int sampleRate, int channels) {
     }
 }
 
-AudioOpening::~AudioOpening() {
+SoundOpening::~SoundOpening() {
     if (!result_.valid()) return;
     try {
         result_.get();  // the unclaimed output is closed here, at the end of this statement
@@ -46,11 +46,11 @@ AudioOpening::~AudioOpening() {
     }
 }
 
-bool AudioOpening::wait(std::chrono::milliseconds limit) {
+bool SoundOpening::wait(std::chrono::milliseconds limit) {
     return !result_.valid() || result_.wait_for(limit) == std::future_status::ready;
 }
 
-std::unique_ptr<rt::AudioOutput> AudioOpening::take() {
+std::unique_ptr<rt::AudioOutput> SoundOpening::take() {
     if (!result_.valid()) return nullptr;
     std::unique_ptr<rt::AudioOutput> output;
     try {
@@ -62,4 +62,4 @@ std::unique_ptr<rt::AudioOutput> AudioOpening::take() {
     return output;
 }
 
-}  // namespace rt::media
+}  // namespace rt::playback

@@ -1,4 +1,4 @@
-#include "runtime/linux/player_module_loader.h"
+#include "runtime/linux/reader_module_loader.h"
 
 #include <dlfcn.h>
 
@@ -14,7 +14,7 @@ namespace rt::media {
 
 namespace {
 
-const PlayerModule* load(std::span<const std::uint8_t> compressedModule) {
+const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule) {
     std::string whyNot;
     const posix::UniqueFd file = executableModuleFile(compressedModule, whyNot);
     if (file.get() < 0) {
@@ -27,14 +27,15 @@ const PlayerModule* load(std::span<const std::uint8_t> compressedModule) {
     // Every symbol is bound now, on this thread, not at the first call on the player's.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
-    using Entry = const PlayerModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle, DISCMENU_PLAYER_MODULE_ENTRY));
-    return entry ? entry() : nullptr;
+    using Entry = const discmenu_reader_calls* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, DISCMENU_READER_MODULE_ENTRY));
+    const discmenu_reader_calls* module = entry ? entry() : nullptr;
+    return module && module->version == DISCMENU_READER_MODULE_VERSION ? module : nullptr;
 }
 
 }  // namespace
 
-PlayerModuleLoader::PlayerModuleLoader(std::span<const std::uint8_t> compressedModule, Arrived arrived)
+ReaderModuleLoader::ReaderModuleLoader(std::span<const std::uint8_t> compressedModule, Arrived arrived)
     : state_(std::make_shared<State>()) {
     state_->arrived = std::move(arrived);
     try {
@@ -45,14 +46,14 @@ PlayerModuleLoader::PlayerModuleLoader(std::span<const std::uint8_t> compressedM
     }
 }
 
-void PlayerModuleLoader::handOver(State& state, const PlayerModule* module) {
+void ReaderModuleLoader::handOver(State& state, const discmenu_reader_calls* module) {
     std::lock_guard lock(state.mutex);
     state.module = module;
     if (state.arrived) std::exchange(state.arrived, {})(module);
     state.done = true;
 }
 
-PlayerModuleLoader::~PlayerModuleLoader() {
+ReaderModuleLoader::~ReaderModuleLoader() {
     {
         std::lock_guard lock(state_->mutex);
         state_->arrived = {};
@@ -64,10 +65,6 @@ PlayerModuleLoader::~PlayerModuleLoader() {
         thread_.detach();
 }
 
-bool PlayerModuleLoader::leftSomethingBehind() const {
-    if (!state_->done) return true;
-    std::lock_guard lock(state_->mutex);
-    return state_->module && state_->module->workersLeftBehind();
-}
+bool ReaderModuleLoader::stillLoading() const { return !state_->done; }
 
 }  // namespace rt::media

@@ -1,5 +1,5 @@
-// The player module the Linux program carries inside itself: it loads beside the program and plays through the
-// program's backend, and a damaged copy leaves the program without a player instead of taking it down.
+// The reader module the Linux program carries inside itself: it loads beside the program and reads for the
+// program's player, and a damaged copy leaves the program without a player instead of taking it down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,27 +11,28 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/linux/player_module_loader.h"
+#include "runtime/linux/module_reader.h"
+#include "runtime/linux/reader_module_loader.h"
+#include "runtime/playback/player.h"
 #include "tests/host/host_backend.h"
 #include "tests/unit/media_test_clips.h"
 
 namespace {
 
 using rt::PlayState;
-using rt::media::PlayerModule;
-using rt::media::PlayerModuleLoader;
+using rt::media::ReaderModuleLoader;
 using namespace std::chrono_literals;
 
-const PlayerModule* loadAndWait(std::span<const std::uint8_t> compressed) {
-    std::promise<const PlayerModule*> arrived;
+const discmenu_reader_calls* loadAndWait(std::span<const std::uint8_t> compressed) {
+    std::promise<const discmenu_reader_calls*> arrived;
     auto future = arrived.get_future();
-    PlayerModuleLoader loader(compressed, [&arrived](const PlayerModule* module) { arrived.set_value(module); });
+    ReaderModuleLoader loader(compressed,
+                              [&arrived](const discmenu_reader_calls* module) { arrived.set_value(module); });
     EXPECT_EQ(future.wait_for(30s), std::future_status::ready);
     // The loader's thread ends just after handing the module over.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (loader.leftSomethingBehind() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(loader.leftSomethingBehind());
+    while (loader.stillLoading() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(loader.stillLoading());
     return future.get();
 }
 
@@ -65,8 +66,8 @@ private:
     std::shared_ptr<const rt::Image> first_;
 };
 
-TEST(PlayerModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
-    const PlayerModule* module = loadAndWait(rt::media::builtInPlayerModule());
+TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
+    const discmenu_reader_calls* module = loadAndWait(rt::media::builtInReaderModule());
     ASSERT_NE(module, nullptr);
 
     const auto clip = std::filesystem::temp_directory_path() / ("module-clip-" + std::to_string(::getpid()) + ".avi");
@@ -81,20 +82,22 @@ TEST(PlayerModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
     rt::PlaybackOptions options;
     options.videoArea = {320, 240};
     {
-        auto playback = module->factoryFor(backend)(clip.string(), options, watcher);
+        rt::playback::Player playback(
+            clip.string(), options, rt::media::moduleReaderOpener(*module),
+            [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock(), watcher);
         EXPECT_TRUE(watcher.waitFor(PlayState::playing));
         const auto frame = watcher.firstFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->width, 64);
         EXPECT_EQ(frame->height, 48);
-        playback->stop();
+        playback.stop();
     }
-    EXPECT_FALSE(module->workersLeftBehind());
+    EXPECT_EQ(rt::playback::Player::workersLeftBehind(), 0);
     std::filesystem::remove(clip);
 }
 
-TEST(PlayerModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
-    const auto whole = rt::media::builtInPlayerModule();
+TEST(ReaderModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
+    const auto whole = rt::media::builtInReaderModule();
     const std::vector<std::uint8_t> notXz = {'E', 'L', 'F', 0, 1, 2, 3};
     std::vector<std::uint8_t> flipped(whole.begin(), whole.end());
     flipped[flipped.size() / 2] ^= 0xFF;

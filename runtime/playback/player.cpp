@@ -1,8 +1,11 @@
-#include "runtime/playback/playback_host.h"
+#include "runtime/playback/player.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "runtime/playback/play_state_machine.h"
+#include "runtime/playback/worker_ports.h"
 
 namespace rt::playback {
 namespace {
@@ -20,9 +23,15 @@ std::atomic<int>& leftBehindCount() {
 
 }  // namespace
 
-struct PlaybackHost::Shared {
-    Shared(rt::Clock& clock, PlaybackListener& listener, Body body)
-        : clock(clock), link(listener), body(std::move(body)) {}
+struct Player::Shared {
+    Shared(std::string path, PlaybackOptions options, ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock,
+           PlaybackListener& listener)
+        : path(std::move(path)),
+          options(options),
+          openReader(std::move(openReader)),
+          openSound(std::move(openSound)),
+          clock(clock),
+          link(listener) {}
 
     // Every command may find the worker asleep on the clock (waiting for a picture's time) or on the inbox (paused
     // or stopped); both are woken.
@@ -32,7 +41,11 @@ struct PlaybackHost::Shared {
     }
 
     void runWorker() noexcept {
-        body(WorkerPorts{clock, link, stall, inbox});
+        const WorkerPorts ports{clock, link, stall, inbox};
+        PlayStateMachine machine(ports, [this](const CommandInbox& commands) {
+            return Scheduler::open(path, options, openReader, openSound, this->clock, commands);
+        });
+        machine.run();
         {
             std::lock_guard lock(mutex);
             workerDone = true;
@@ -73,18 +86,25 @@ struct PlaybackHost::Shared {
     std::mutex mutex;
     std::condition_variable changed;
 
+    // The worker's own copies: a worker left behind still finds them when its read returns.
+    const std::string path;
+    const PlaybackOptions options;
+    const ReaderOpener openReader;
+    const SoundOpener openSound;
+
     rt::Clock& clock;
     CommandInbox inbox;
     ListenerLink link;
     StallWatch stall{[this] { wakeWatchdog(); }};
-    Body body;
 
     bool workerDone = false;
     bool closing = false;
 };
 
-PlaybackHost::PlaybackHost(rt::Clock& clock, PlaybackListener& listener, Body body)
-    : shared_(std::make_shared<Shared>(clock, listener, std::move(body))) {
+Player::Player(std::string path, PlaybackOptions options, ReaderOpener openReader, SoundOpener openSound,
+               rt::Clock& clock, PlaybackListener& listener)
+    : shared_(std::make_shared<Shared>(std::move(path), options, std::move(openReader), std::move(openSound), clock,
+                                       listener)) {
     // The watchdog first: it says nothing until the worker has reported, so when the worker's thread cannot start
     // the watchdog is taken down again and the listener has heard nothing. The caller then treats the file as one
     // that cannot be played.
@@ -102,7 +122,7 @@ PlaybackHost::PlaybackHost(rt::Clock& clock, PlaybackListener& listener, Body bo
     }
 }
 
-PlaybackHost::~PlaybackHost() {
+Player::~Player() {
     Shared& shared = *shared_;
     shared.inbox.quit();
     shared.clock.interrupt();
@@ -125,8 +145,16 @@ PlaybackHost::~PlaybackHost() {
     }
 }
 
-void PlaybackHost::post(Command command) { shared_->post(command); }
+void Player::post(Command command) { shared_->post(command); }
 
-int PlaybackHost::workersLeftBehind() { return leftBehindCount().load(); }
+int Player::workersLeftBehind() { return leftBehindCount().load(); }
+
+PlaybackFactory playerFactory(ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock) {
+    return [openReader = std::move(openReader), openSound = std::move(openSound), &clock](
+               const std::string& path, const PlaybackOptions& options,
+               PlaybackListener& listener) -> std::unique_ptr<PlaybackControl> {
+        return std::make_unique<Player>(path, options, openReader, openSound, clock, listener);
+    };
+}
 
 }  // namespace rt::playback
