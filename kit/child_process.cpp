@@ -39,19 +39,19 @@ public:
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
     posix_spawnattr_t* get() { return &attributes_; }
 
-    // A process group of its own, every signal let through and at its default action: the
+    // A session of its own, so a process group of its own too, without the terminal: nothing the
+    // program runs can stop to ask at the terminal (OpenSSL asks there for a key's password when
+    // the one it was given is wrong). Every signal is let through and at its default action: the
     // program must not inherit the mask that holds the kit's stop signals back.
-    void ownGroupWithDefaultSignals() {
+    void ownSessionWithDefaultSignals() {
         sigset_t none;
         sigset_t stops;
         ::sigemptyset(&none);
         ::sigemptyset(&stops);
         for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaddset(&stops, signal);
-        ::posix_spawnattr_setpgroup(&attributes_, 0);
         ::posix_spawnattr_setsigmask(&attributes_, &none);
         ::posix_spawnattr_setsigdefault(&attributes_, &stops);
-        ::posix_spawnattr_setflags(&attributes_,
-                                   POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
 
 private:
@@ -103,7 +103,7 @@ int runProgram(const std::vector<std::string>& argv, const std::function<void(st
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     SpawnAttributes attributes;
-    if (stopFd >= 0) attributes.ownGroupWithDefaultSignals();
+    if (stopFd >= 0) attributes.ownSessionWithDefaultSignals();
     pid_t child = 0;
     if (const int failed =
             ::posix_spawn(&child, argv[0].c_str(), actions.get(), attributes.get(), arguments.data(), environ)) {

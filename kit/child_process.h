@@ -12,9 +12,10 @@ namespace kit {
 // a carriage return ends a line too, as progress lines use it. Returns the exit status, 128 plus
 // the signal's number when a signal ended it. Raises std::runtime_error when it cannot be started.
 //
-// With a `stopFd`, the program runs in a process group of its own, so that only the kit decides
-// when it ends: once `stopFd` is readable, the group is asked to end (SIGTERM), made to (SIGKILL)
-// when it has not within a few seconds, and the program is waited for before this returns.
+// With a `stopFd`, the program runs in a session of its own, without the terminal, so that only
+// the kit decides when it ends, and it never waits for an answer at the terminal: once `stopFd` is readable, the group
+// is asked to end (SIGTERM), made to (SIGKILL) when it has not within a few seconds, and the program is waited for
+// before this returns.
 int runProgram(const std::vector<std::string>& argv, const std::function<void(std::string_view line)>& onLine,
                int stopFd = -1);
 

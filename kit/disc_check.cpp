@@ -1,6 +1,7 @@
 #include "kit/disc_check.h"
 
 #include "kit/art_check.h"
+#include "kit/code_signing.h"
 #include "kit/command_check.h"
 #include "kit/intro_check.h"
 
@@ -9,6 +10,7 @@ namespace kit {
 Report checkDisc(const DiscFolder& disc, const CheckOptions& options) {
     Report report;
     checkPrograms(disc, report);
+    checkSignature(disc, report);
     checkIntro(disc, report);
     checkCommandIni(disc, report);
     checkNamesAndSize(disc, options.limits, report);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/code_signing.h"
 #include "kit/disc_check.h"
 #include "kit/disc_image.h"
 #include "kit/printable.h"
@@ -14,11 +15,14 @@ namespace {
 constexpr const char* usage =
     "usage: discmenu-kit check DISC-FOLDER [--art ART-FOLDER]\n"
     "       discmenu-kit image DISC-FOLDER -o IMAGE.iso [--label NAME] [--force] [--art ART-FOLDER]\n"
+    "       discmenu-kit sign DISC-FOLDER --cert CERT.pem --key KEY.pem [--password-file FILE] [--timestamp URL]\n"
     "\n"
     "check   reads the folder as the Linux and Windows programs would and prints one line per finding;\n"
     "        the exit status is 1 when a reader would meet an error\n"
     "image   builds an ISO 9660 image with Joliet and Rock Ridge through xorriso, after a passing check,\n"
     "        with autorun.inf (when discmenu.exe is there) and an autorun script (when discmenu is there)\n"
+    "sign    Authenticode-signs discmenu.exe through osslsigncode (SHA-256) with the publisher's RSA\n"
+    "        certificate and key; the key's password is read from FILE, --timestamp names an RFC 3161 server\n"
     "--art   the folder of menu pictures the program was built with (DISCMENU_ART_DIR), to check them\n";
 
 struct Arguments {
@@ -27,6 +31,10 @@ struct Arguments {
     std::optional<std::string> output;
     std::optional<std::string> label;
     std::optional<std::string> art;
+    std::optional<std::string> certificate;
+    std::optional<std::string> key;
+    std::optional<std::string> passwordFile;
+    std::optional<std::string> timestamp;
     bool force = false;
 };
 
@@ -50,6 +58,14 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, std::strin
             if (!value(arguments.label)) return std::nullopt;
         } else if (word == "--art") {
             if (!value(arguments.art)) return std::nullopt;
+        } else if (word == "--cert") {
+            if (!value(arguments.certificate)) return std::nullopt;
+        } else if (word == "--key") {
+            if (!value(arguments.key)) return std::nullopt;
+        } else if (word == "--password-file") {
+            if (!value(arguments.passwordFile)) return std::nullopt;
+        } else if (word == "--timestamp") {
+            if (!value(arguments.timestamp)) return std::nullopt;
         } else if (word == "--force") {
             arguments.force = true;
         } else if (word.starts_with("-") && word.size() > 1) {
@@ -65,6 +81,22 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, std::strin
     }
     arguments.command = positional[0];
     arguments.folder = positional[1];
+    const bool signing = arguments.certificate || arguments.key || arguments.passwordFile || arguments.timestamp;
+    if (arguments.command == "sign") {
+        if (!arguments.certificate || !arguments.key) {
+            why = "sign needs --cert CERT.pem and --key KEY.pem";
+            return std::nullopt;
+        }
+        if (arguments.output || arguments.label || arguments.force || arguments.art) {
+            why = "sign takes no -o, --label, --force or --art";
+            return std::nullopt;
+        }
+        return arguments;
+    }
+    if (signing) {
+        why = "--cert, --key, --password-file and --timestamp are for sign";
+        return std::nullopt;
+    }
     if (arguments.command == "check") {
         if (arguments.output || arguments.label || arguments.force) {
             why = "check takes no -o, --label or --force";
@@ -110,6 +142,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (arguments->command == "check") return check(*arguments);
+    if (arguments->command == "sign") {
+        return kit::signPrograms(kit::SignRequest{arguments->folder, *arguments->certificate, *arguments->key,
+                                                  arguments->passwordFile, arguments->timestamp},
+                                 std::cout, std::cerr);
+    }
     return kit::makeImage(kit::ImageRequest{arguments->folder, *arguments->output, arguments->label.value_or(""),
                                             arguments->force, kit::CheckOptions{arguments->art, {}}},
                           std::cout, std::cerr);
