@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -351,6 +352,16 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
     for (const std::string* file : {&request.certificate, &request.key}) {
         if (!isRegularFile(*file) || !canRead(*file)) return fail("cannot read " + printableName(*file));
     }
+    std::string keyText;
+    {
+        std::ifstream in(request.key, std::ios::binary);
+        keyText.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (keyText.find("PRIVATE KEY-----") == std::string::npos) {
+        return fail(printableName(request.key) + " holds no PEM private key");
+    }
+    const bool keyEncrypted = keyText.find("ENCRYPTED") != std::string::npos;
+    keyText.assign(keyText.size(), '\0');
     const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, why);
     if (!certificate) return fail(printableName(request.certificate) + " " + why);
     if (!certificate->rsa()) {
@@ -395,7 +406,7 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
             return 128 + signal;
         }
         if (signing_.status != 0 || !isPlainFile(signedProgram)) {
-            if (signing_.has("Wrong password?") || signing_.has("bad decrypt")) {
+            if (keyEncrypted && (signing_.has("Wrong password?") || signing_.has("bad decrypt"))) {
                 return fail(request.passwordFile
                                 ? "the key " + printableName(request.key) + " cannot be read with the password in " +
                                       printableName(*request.passwordFile) + " (a wrong password?)"

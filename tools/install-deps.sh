@@ -10,6 +10,9 @@ want=(build-essential cmake ninja-build pkg-config libx11-dev
       xvfb ffmpeg xdg-utils)
 # The publisher's kit writes disc images through xorriso (osirrox, which reads them back, comes with it).
 want+=(xorriso)
+# It signs the Windows program through osslsigncode, and reads certificates with openssl; its tests
+# make their certificates with openssl too.
+want+=(osslsigncode openssl)
 # The error box sets its text in the desktop's own fonts. A fresh Debian has none, so these bring
 # a face for Latin text and a compact one for Chinese (WenQuanYi Micro Hei: a fifth of the size of
 # the other CJK faces Debian packages).

@@ -77,7 +77,56 @@ void DiscFolder::linuxProgram(const std::string& relative) const {
                     fs::perm_options::add);
 }
 
-void DiscFolder::windowsProgram(const std::string& relative) const { file(relative, "MZ" + std::string(62, '\0')); }
+namespace {
+
+void putLittle(std::string& bytes, std::size_t at, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// An x86-64 console program of one section, whose code returns at once: the DOS header, the PE
+// header with its optional header (PE32+, 16 data directories, none used) and one section table
+// entry fill the first 512 bytes, the section the next 512.
+std::string smallestPe() {
+    std::string bytes(1024, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    putLittle(bytes, 60, 64, 4);  // where the PE header lies
+    bytes.replace(64, 4, std::string("PE\0\0", 4));
+    constexpr std::size_t file = 68;
+    putLittle(bytes, file, 0x8664, 2);     // x86-64
+    putLittle(bytes, file + 2, 1, 2);      // one section
+    putLittle(bytes, file + 16, 240, 2);   // the optional header's size
+    putLittle(bytes, file + 18, 0x22, 2);  // executable, large-address aware
+    constexpr std::size_t optional = file + 20;
+    putLittle(bytes, optional, 0x20B, 2);  // PE32+
+    putLittle(bytes, optional + 4, 0x200, 4);
+    putLittle(bytes, optional + 16, 0x1000, 4);  // entry point
+    putLittle(bytes, optional + 20, 0x1000, 4);
+    putLittle(bytes, optional + 24, 0x140000000, 8);
+    putLittle(bytes, optional + 32, 0x1000, 4);  // section alignment
+    putLittle(bytes, optional + 36, 0x200, 4);   // file alignment
+    putLittle(bytes, optional + 40, 6, 2);
+    putLittle(bytes, optional + 48, 6, 2);
+    putLittle(bytes, optional + 56, 0x2000, 4);  // image size
+    putLittle(bytes, optional + 60, 0x200, 4);   // headers' size
+    putLittle(bytes, optional + 68, 3, 2);       // console
+    putLittle(bytes, optional + 70, 0x8160, 2);
+    for (int i = 0; i < 4; ++i) putLittle(bytes, optional + 72 + 8 * i, i % 2 == 0 ? 0x100000 : 0x1000, 8);
+    putLittle(bytes, optional + 108, 16, 4);  // data directories
+    constexpr std::size_t section = optional + 240;
+    bytes.replace(section, 5, ".text");
+    putLittle(bytes, section + 8, 0x200, 4);
+    putLittle(bytes, section + 12, 0x1000, 4);
+    putLittle(bytes, section + 16, 0x200, 4);
+    putLittle(bytes, section + 20, 0x200, 4);
+    putLittle(bytes, section + 36, 0x60000020, 4);  // code, readable, executable
+    bytes[0x200] = '\xC3';                          // ret
+    return bytes;
+}
+
+}  // namespace
+
+void DiscFolder::windowsProgram(const std::string& relative) const { file(relative, smallestPe()); }
 
 void DiscFolder::sparseFile(const std::string& relative, std::uintmax_t size) const {
     file(relative, "");

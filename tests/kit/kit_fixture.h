@@ -41,7 +41,8 @@ public:
     void file(const std::string& relative, const std::string& bytes) const;
     // A program the Linux check accepts: a script with its run bit set.
     void linuxProgram(const std::string& relative) const;
-    // A file in Windows' executable format, as far as its first bytes tell.
+    // A file in Windows' executable format: the smallest whole PE32+ program, which osslsigncode
+    // signs as it signs the real one.
     void windowsProgram(const std::string& relative) const;
     // A file of that size that takes no room on the disk.
     void sparseFile(const std::string& relative, std::uintmax_t size) const;
