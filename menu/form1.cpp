@@ -1,7 +1,9 @@
 #include "menu/form1.h"
 
-#include "art/artwork.h"
+#include <stdexcept>
+
 #include "common/centre_window.h"
+#include "common/menu_file.h"
 
 namespace {
 
@@ -22,7 +24,10 @@ Form1::Form1(rt::Application& app)
       imgB(*this, "imgB", {4395, 5760, 3180, 495}),
       imgA(*this, "imgA", {4400, 5190, 3180, 495}),
       imgBack(*this, "imgBack", {3600, 4800, 4815, 3135}),
-      imgBack02(*this, "imgBack02", {10080, 0, 1935, 735}) {
+      imgBack02(*this, "imgBack02", {10080, 0, 1935, 735}),
+      menuArt_(
+          [&app, path = app.path() + "\\" + menufile::fileName] { return app.readFile(path, menufile::largestFile); },
+          app.path() + "\\" + menufile::fileName) {
     for (rt::PictureArea* area : {&imgE, &imgD, &imgC, &imgB, &imgA, &imgBack, &imgBack02}) addControl(*area);
 
     Load = [this] { Form_Load(); };
@@ -43,19 +48,40 @@ Form1::Form1(rt::Application& app)
 
 void Form1::Form_Load() { centreWindow(*this); }
 
-// The menu is made while the intro is being opened; its pictures are read and decoded only when it first shows.
+// The menu is made while the intro is being opened; its pictures are read and decoded only when it first shows:
+// the ten buttons' pictures, then the background.
 std::vector<std::span<const std::uint8_t>> Form1::picturesDecodedOnFirstShow() const {
     std::vector<std::span<const std::uint8_t>> pictures;
-    for (int n = 1; n <= 10; ++n) pictures.push_back(art::buttonPicture(n));
-    pictures.push_back(art::background());
+    for (int n = 1; n <= 10; ++n) pictures.push_back(menuArt_.buttonPicture(n));
+    pictures.push_back(menuArt_.background());
     return pictures;
 }
 
 void Form1::prepareToShow() {
-    for (int n = 1; n <= 10; ++n) ImageList1.add(app().decodePicture(art::buttonPicture(n)));
-    setBackground(app().decodePicture(art::background()));
+    const std::vector<std::span<const std::uint8_t>> pictures = picturesDecodedOnFirstShow();
+    for (int n = 1; n <= 10; ++n) ImageList1.add(menuPicture(pictures[n - 1], menufile::buttonItem(n)));
+    setBackground(menuPicture(pictures[10], menufile::Item::background));
     // Each button starts with its normal picture.
     backImg(0);
+}
+
+// A publisher's picture that does not decode, or is not of the size the menu lays out, is reported
+// with the file it came from rather than drawn wrongly.
+rt::Picture Form1::menuPicture(std::span<const std::uint8_t> bytes, menufile::Item item) {
+    if (!menuArt_.fromPublisher()) return app().decodePicture(bytes);
+    const menufile::PictureSize wanted = menufile::pictureSize(item);
+    rt::Picture picture;
+    try {
+        picture = app().decodePicture(bytes);
+    } catch (const std::exception&) {
+        throw std::runtime_error("The menu file " + menuArt_.fileName() + " cannot be used: its " +
+                                 menufile::itemName(item) + " is not a picture.");
+    }
+    if (!picture || picture->width != wanted.width || picture->height != wanted.height)
+        throw std::runtime_error("The menu file " + menuArt_.fileName() + " cannot be used: its " +
+                                 menufile::itemName(item) + " is not " + std::to_string(wanted.width) + " x " +
+                                 std::to_string(wanted.height) + " pixels.");
+    return picture;
 }
 
 void Form1::backImg(const std::int16_t& keep) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "menu/menu_art.h"
 #include "runtime/application.h"
 #include "runtime/form.h"
 #include "runtime/image_list.h"
@@ -24,12 +25,20 @@ public:
     // Listed from top-most to bottom-most: the buttons lie above the hot areas.
     rt::PictureArea imgE, imgD, imgC, imgB, imgA, imgBack, imgBack02;
 
+    // The publisher's pictures and addresses, or the program's own.
+    const MenuArt& menuArt() const { return menuArt_; }
+    // Runs `task` on the thread that reads the menu's file, once it has been read.
+    void whenMenuRead(std::function<void()> task) { menuArt_.whenRead(std::move(task)); }
+
 protected:
     void prepareToShow() override;
     std::vector<std::span<const std::uint8_t>> picturesDecodedOnFirstShow() const override;
 
 private:
     std::string readCommand();
+    rt::Picture menuPicture(std::span<const std::uint8_t> bytes, menufile::Item item);
+
+    MenuArt menuArt_;
 
     void Form_Load();
     void Form_KeyUp();

@@ -3,10 +3,6 @@
 
 namespace {
 
-// The publisher's pages; a publisher sets its own at build time.
-constexpr const char* homePage = DISCMENU_HOME_PAGE;
-constexpr const char* educationSite = DISCMENU_EDU_SITE;
-
 // Window styles of the start operation. The catalogue is started shown too: started hidden, as a
 // window style of 0 asks, its first window would never appear and the click would seem lost.
 constexpr int normalFocusedWindow = 1;
@@ -38,8 +34,8 @@ void Form1::imgA_Click() { domain(); }
 
 void Form1::imgB_Click() { app().shell(app().path() + "\\velkbook\\book.exe", normalFocusedWindow); }
 
-void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", homePage, "", "", showNormal); }
+void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", menuArt_.homePage(), "", "", showNormal); }
 
-void Form1::imgD_Click() { app().shellExecute(hWnd(), "Open", educationSite, "", "", showNormal); }
+void Form1::imgD_Click() { app().shellExecute(hWnd(), "Open", menuArt_.educationSite(), "", "", showNormal); }
 
 void Form1::imgE_Click() { app().end(); }

@@ -176,6 +176,10 @@ long Application::shell(const std::string& commandLine, int windowStyle) {
 
 std::unique_ptr<TextFile> Application::openForInput(const std::string& path) { return backend_.openTextFile(path); }
 
+std::optional<std::vector<std::uint8_t>> Application::readFile(const std::string& path, std::size_t limit) {
+    return backend_.readFile(path, limit);
+}
+
 Picture Application::decodePicture(std::span<const std::uint8_t> bytes) {
     if (picturePrefetch_) {
         if (std::optional<Picture> ready = picturePrefetch_->take(bytes)) return *ready;
@@ -185,16 +189,16 @@ Picture Application::decodePicture(std::span<const std::uint8_t> bytes) {
 
 void Application::preparePicturesAhead(RuntimeKey) {
     if (picturePrefetch_) return;
-    std::vector<std::span<const std::uint8_t>> pictures;
+    std::vector<PicturePrefetch::Lister> listers;
     for (const auto& [type, form] : forms_) {
         if (form->Visible()) continue;
-        for (std::span<const std::uint8_t> bytes : form->picturesToPrepare(RuntimeKey{})) pictures.push_back(bytes);
+        if (PicturePrefetch::Lister list = form->picturesToPrepare(RuntimeKey{})) listers.push_back(std::move(list));
     }
-    if (pictures.empty()) return;
+    if (listers.empty()) return;
     try {
         picturePrefetch_ = std::make_unique<PicturePrefetch>(
             [&backend = backend_](std::span<const std::uint8_t> bytes) { return backend.decodePicture(bytes); },
-            std::move(pictures));
+            std::move(listers));
     } catch (const std::system_error&) {
         // No thread to spare: the pictures are decoded when the form first shows, as they always could be.
     }

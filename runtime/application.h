@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -76,6 +78,9 @@ public:
     long shell(const std::string& commandLine, int windowStyle);
     // Opens a text file, named the way the forms name files, for reading items from.
     std::unique_ptr<TextFile> openForInput(const std::string& path);
+    // The whole of a file named the way the forms name files, in one read, or nothing when there is
+    // none; see Backend::readFile. Thread-safe.
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t limit);
     // Decodes a BMP or JPEG picture held in memory, such as the artwork compiled into the program.
     Picture decodePicture(std::span<const std::uint8_t> bytes);
     // The shell's open operation: hands an address to the desktop's opener. Nothing comes back,

@@ -75,6 +75,8 @@ public:
     virtual WindowHandle createWindow(PixelSize size, const std::string& title) = 0;
     virtual void destroyWindow(WindowHandle window) = 0;
     virtual void setIcon(WindowHandle window, const Image& icon) = 0;
+    // The caption the window system lists the window by.
+    virtual void setTitle(WindowHandle window, const std::string& title) = 0;
     virtual void moveWindow(WindowHandle window, PixelPoint topLeft) = 0;
     virtual void setVisible(WindowHandle window, bool visible) = 0;
     // Puts the given rectangles of the window's composed contents on the screen.
@@ -108,6 +110,11 @@ public:
     // Opens a text file, named as the forms name it, for reading items from. Raises RuntimeError
     // when it cannot be opened or is not a regular file.
     virtual std::unique_ptr<TextFile> openTextFile(const std::string& formPath) = 0;
+    // The whole of a file in one read, or nothing when there is no file of that name; the path is as
+    // for openTextFile. Throws RuntimeError when the file cannot be read, is not a plain file, or is
+    // larger than `limit` bytes (checked before anything is allocated for it). May be called from any
+    // thread.
+    virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) = 0;
     // Decodes a BMP or JPEG held in memory. Raises RuntimeError when the bytes are not a picture.
     virtual Picture decodePicture(std::span<const std::uint8_t> bytes) = 0;
 

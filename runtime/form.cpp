@@ -69,6 +69,11 @@ void Form::setIcon(const Picture& icon) {
     if (icon) app_.backend(RuntimeKey{}).setIcon(window_, *icon);
 }
 
+void Form::setCaption(const std::string& caption) {
+    caption_ = caption;
+    app_.backend(RuntimeKey{}).setTitle(window_, caption);
+}
+
 void Form::invalidate(RuntimeKey, const PixelRect& rect) { invalidate(rect); }
 
 void Form::invalidate(const PixelRect& rect) {

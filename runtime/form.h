@@ -58,10 +58,11 @@ public:
     void pointerMoved(RuntimeKey, PixelPoint position);
     void pointerPressed(RuntimeKey, MouseButton button, PixelPoint position);
     void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
-    // The pictures prepareToShow will decode, while the form has not yet been shown: the runtime may
-    // decode them ahead, off the window's thread.
-    std::vector<std::span<const std::uint8_t>> picturesToPrepare(RuntimeKey) const {
-        return prepared_ ? std::vector<std::span<const std::uint8_t>>{} : picturesDecodedOnFirstShow();
+    // What lists the pictures prepareToShow will decode, while the form has not yet been shown: the
+    // runtime may call it and decode them ahead, off the window's thread. Empty once shown.
+    std::function<std::vector<std::span<const std::uint8_t>>()> picturesToPrepare(RuntimeKey) const {
+        if (prepared_) return {};
+        return [this] { return picturesDecodedOnFirstShow(); };
     }
 
 protected:
@@ -69,7 +70,8 @@ protected:
     // made while the intro plays) decodes its pictures here, so that creating it reads none of them.
     virtual void prepareToShow() {}
     // The bytes of the pictures prepareToShow decodes, which the runtime may decode earlier on a thread
-    // of its own; prepareToShow still asks for each, and gets it at once.
+    // of its own; prepareToShow still asks for each, and gets it at once. Called on that thread: it may
+    // read them from a file, and touches nothing the window's thread changes.
     virtual std::vector<std::span<const std::uint8_t>> picturesDecodedOnFirstShow() const { return {}; }
 
     // Controls are listed from top-most to bottom-most.
@@ -77,6 +79,7 @@ protected:
     void setBackground(Picture picture);
     void setBackColour(std::uint32_t colour);
     void setIcon(const Picture& icon);
+    void setCaption(const std::string& caption);
 
 private:
     void invalidate(const PixelRect& rect);

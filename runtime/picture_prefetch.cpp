@@ -2,10 +2,8 @@
 
 namespace rt {
 
-PicturePrefetch::PicturePrefetch(Decoder decode, std::vector<std::span<const std::uint8_t>> pictures)
-    : decode_(std::move(decode)) {
-    entries_.reserve(pictures.size());
-    for (std::span<const std::uint8_t> bytes : pictures) entries_.push_back({.bytes = bytes});
+PicturePrefetch::PicturePrefetch(Decoder decode, std::vector<Lister> listers)
+    : decode_(std::move(decode)), listers_(std::move(listers)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -18,11 +16,24 @@ PicturePrefetch::~PicturePrefetch() {
 }
 
 void PicturePrefetch::run() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::vector<Entry> listed;
+    for (const Lister& list : listers_) {
+        try {
+            for (std::span<const std::uint8_t> bytes : list()) listed.push_back({.bytes = bytes});
+        } catch (...) {
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        entries_ = std::move(listed);
+        listed_ = true;
+    }
+    decoded_.notify_all();
+    for (std::size_t i = 0;; ++i) {
         std::span<const std::uint8_t> bytes;
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) break;
+            if (stopping_ || i == entries_.size()) break;
             bytes = entries_[i].bytes;
         }
         Picture picture;
@@ -50,6 +61,7 @@ void PicturePrefetch::run() {
 
 std::optional<Picture> PicturePrefetch::take(std::span<const std::uint8_t> bytes) {
     std::unique_lock lock(mutex_);
+    decoded_.wait(lock, [&] { return listed_; });
     for (Entry& entry : entries_) {
         if (entry.taken || entry.bytes.data() != bytes.data() || entry.bytes.size() != bytes.size()) continue;
         decoded_.wait(lock, [&] { return entry.done || entry.taken; });

@@ -15,22 +15,25 @@
 namespace rt {
 
 // Decodes pictures on a thread of its own before a window that shows them first appears, so that
-// showing it waits for no decoding: the menu's art decodes while the intro plays, and the menu then
-// takes the intro's place at once. The bytes must stay where they are while this lives.
+// showing it waits for no decoding: the menu's art is read and decoded while the intro plays, and the
+// menu then takes the intro's place at once. The bytes must stay where they are while this lives.
 class PicturePrefetch {
 public:
     using Decoder = std::function<Picture(std::span<const std::uint8_t>)>;
+    // Says which pictures to decode, on the thread: it may read them from a file first. One that
+    // throws lists nothing; whoever needs those pictures meets the error again when asking for them.
+    using Lister = std::function<std::vector<std::span<const std::uint8_t>>()>;
 
-    // Starts decoding at once, in order. Throws std::system_error when no thread can be started;
-    // the pictures are then decoded when they are asked for, as without it.
-    PicturePrefetch(Decoder decode, std::vector<std::span<const std::uint8_t>> pictures);
+    // Starts at once: lists, then decodes in order. Throws std::system_error when no thread can be
+    // started; the pictures are then decoded when they are asked for, as without it.
+    PicturePrefetch(Decoder decode, std::vector<Lister> listers);
     // Stops after the picture being decoded and waits for the thread.
     ~PicturePrefetch();
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
     // The picture decoded from exactly these bytes, once it is decoded, or nothing when they were not
-    // asked for here (or were taken already). The decoder's error is thrown here, on the caller's
+    // listed here (or were taken already); waits for the listing. The decoder's error is thrown here, on the caller's
     // thread, as decoding there would have thrown it.
     std::optional<Picture> take(std::span<const std::uint8_t> bytes);
 
@@ -46,9 +49,11 @@ private:
     void run();
 
     Decoder decode_;
+    std::vector<Lister> listers_;
     std::mutex mutex_;
     std::condition_variable decoded_;
     std::vector<Entry> entries_;
+    bool listed_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: it starts once everything it uses is there
 };

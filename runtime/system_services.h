@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/text_file.h"
 
@@ -28,6 +32,8 @@ public:
     virtual void openAddress(const std::string& address, int showCommand) = 0;
     virtual std::string nativePath(const std::string& formPath, const std::string& programFolder) = 0;
     virtual std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath,
+                                                              const std::string& programFolder, std::size_t limit) = 0;
 };
 
 }  // namespace rt

@@ -24,8 +24,22 @@ void Form2::Form_Load() {
     // The first use of the menu window creates it, and its own Load handler centres it.
     centreWindow(app().form<Form1>());
     centreWindow(*this);
+    // A publisher's caption and icon are shown once the menu's file has been read, which is done off
+    // the intro's way.
+    app().form<Form1>().whenMenuRead([this] { app().post([this] { showPublishersIdentity(); }); });
     // With autoStart set, naming the file is all it takes to start playback.
     WindowsMediaPlayer1.setURL(app().path() + "\\velk.avi");
+}
+
+void Form2::showPublishersIdentity() {
+    const MenuArt& art = app().form<Form1>().menuArt();
+    try {
+        if (!art.fromPublisher()) return;
+        if (std::optional<std::string> caption = art.caption()) setCaption(*caption);
+        setIcon(app().decodePicture(art.icon()));
+    } catch (const std::exception&) {
+        // A damaged file is reported when the menu is to show, not over the intro.
+    }
 }
 
 void Form2::WindowsMediaPlayer1_PlayStateChange(std::int32_t) {

@@ -16,5 +16,6 @@ public:
 
 private:
     void Form_Load();
+    void showPublishersIdentity();
     void WindowsMediaPlayer1_PlayStateChange(std::int32_t newState);
 };

@@ -95,6 +95,8 @@ void HeadlessBackend::destroyWindow(WindowHandle window) {
 
 void HeadlessBackend::setIcon(WindowHandle window, const Image&) { windows_.at(window).hasIcon = true; }
 
+void HeadlessBackend::setTitle(WindowHandle window, const std::string& title) { windows_.at(window).title = title; }
+
 void HeadlessBackend::moveWindow(WindowHandle window, PixelPoint topLeft) {
     windows_.at(window).position = topLeft;
     log.push_back("move " + windows_.at(window).title);
@@ -158,6 +160,13 @@ std::string HeadlessBackend::nativePath(const std::string& formPath) {
 std::unique_ptr<TextFile> HeadlessBackend::openTextFile(const std::string& formPath) {
     if (onOpenTextFile) return onOpenTextFile(formPath);
     throw RuntimeError(error::fileNotFound, "File not found: " + formPath);
+}
+
+std::optional<std::vector<std::uint8_t>> HeadlessBackend::readFile(const std::string& formPath, std::size_t limit) {
+    if (!onReadFile) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes = onReadFile(formPath);
+    if (bytes && bytes->size() > limit) throw RuntimeError(error::pathAccess, formPath + " is too large");
+    return bytes;
 }
 
 Picture HeadlessBackend::decodePicture(std::span<const std::uint8_t> bytes) {

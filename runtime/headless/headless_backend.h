@@ -71,6 +71,8 @@ public:
     // opens and no picture decodes.
     std::function<std::string(const std::string& formPath)> onNativePath;
     std::function<std::unique_ptr<TextFile>(const std::string& formPath)> onOpenTextFile;
+    // A file readFile finds, by its form path; nothing means no such file. Unset, no file is there.
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& formPath)> onReadFile;
     std::function<Picture(std::span<const std::uint8_t> bytes)> onDecodePicture;
 
     // --- Driving ---
@@ -103,6 +105,7 @@ public:
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
     void destroyWindow(WindowHandle window) override;
     void setIcon(WindowHandle window, const Image& icon) override;
+    void setTitle(WindowHandle window, const std::string& title) override;
     void moveWindow(WindowHandle window, PixelPoint topLeft) override;
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
@@ -120,6 +123,7 @@ public:
     long startProcess(const ProcessRequest& request) override;
     std::string nativePath(const std::string& formPath) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) override;
     Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }

@@ -4,6 +4,7 @@
 #include "runtime/posix/native_path.h"
 #include "runtime/posix/process_launcher.h"
 #include "runtime/posix/text_input_file.h"
+#include "runtime/posix/whole_file.h"
 
 namespace rt::posix {
 
@@ -18,6 +19,11 @@ std::string PosixSystem::nativePath(const std::string& formPath, const std::stri
 
 std::unique_ptr<TextFile> PosixSystem::openTextFile(const std::string& formPath, const std::string& programFolder) {
     return posix::openTextFile(formPath, programFolder);
+}
+
+std::optional<std::vector<std::uint8_t>> PosixSystem::readFile(const std::string& formPath,
+                                                               const std::string& programFolder, std::size_t limit) {
+    return readWholeFile(nativePath(formPath, programFolder), limit);
 }
 
 }  // namespace rt::posix

@@ -14,6 +14,8 @@ public:
     void openAddress(const std::string& address, int showCommand) override;
     std::string nativePath(const std::string& formPath, const std::string& programFolder) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) override;
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, const std::string& programFolder,
+                                                      std::size_t limit) override;
 };
 
 }  // namespace rt::posix

@@ -147,6 +147,10 @@ void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
     if (surface) SDL_SetWindowIcon(windowOf(handle), surface.get());
 }
 
+void SdlBackend::setTitle(WindowHandle handle, const std::string& title) {
+    if (SDL_Window* window = windowOf(handle)) SDL_SetWindowTitle(window, title.c_str());
+}
+
 void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
     // Positions are on the main screen, which on a desktop of several screens need not begin at
     // the desktop's own origin.
@@ -296,6 +300,10 @@ std::string SdlBackend::nativePath(const std::string& formPath) {
 
 std::unique_ptr<TextFile> SdlBackend::openTextFile(const std::string& formPath) {
     return system_.openTextFile(formPath, programFolder());
+}
+
+std::optional<std::vector<std::uint8_t>> SdlBackend::readFile(const std::string& formPath, std::size_t limit) {
+    return system_.readFile(formPath, programFolder(), limit);
 }
 
 Picture SdlBackend::decodePicture(std::span<const std::uint8_t> bytes) { return sdl::decodePicture(bytes); }

@@ -255,6 +255,10 @@ void Win32Backend::setIcon(WindowHandle handle, const Image& icon) {
     if (PopupWindow* window = windowOf(handle)) window->setIcon(icon);
 }
 
+void Win32Backend::setTitle(WindowHandle handle, const std::string& title) {
+    if (PopupWindow* window = windowOf(handle)) SetWindowTextW(window->hwnd(), widen(title).c_str());
+}
+
 void Win32Backend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
     // Positions are on the primary screen, whose top left corner is the desktop's origin.
     if (PopupWindow* window = windowOf(handle)) {
@@ -350,6 +354,10 @@ std::string Win32Backend::nativePath(const std::string& formPath) {
 
 std::unique_ptr<TextFile> Win32Backend::openTextFile(const std::string& formPath) {
     return system_.openTextFile(formPath, programFolder_);
+}
+
+std::optional<std::vector<std::uint8_t>> Win32Backend::readFile(const std::string& formPath, std::size_t limit) {
+    return system_.readFile(formPath, programFolder_, limit);
 }
 
 Picture Win32Backend::decodePicture(std::span<const std::uint8_t> bytes) { return win32::decodePicture(bytes); }

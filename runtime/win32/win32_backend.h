@@ -27,6 +27,7 @@ public:
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
     void destroyWindow(WindowHandle window) override;
     void setIcon(WindowHandle window, const Image& icon) override;
+    void setTitle(WindowHandle window, const std::string& title) override;
     void moveWindow(WindowHandle window, PixelPoint topLeft) override;
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
@@ -42,6 +43,7 @@ public:
     long startProcess(const ProcessRequest& request) override;
     std::string nativePath(const std::string& formPath) override;
     std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) override;
     Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }

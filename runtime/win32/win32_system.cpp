@@ -107,4 +107,35 @@ std::unique_ptr<TextFile> Win32System::openTextFile(const std::string& formPath,
     return std::make_unique<TextInputFile>(formPath);
 }
 
+std::optional<std::vector<std::uint8_t>> Win32System::readFile(const std::string& formPath, const std::string&,
+                                                               std::size_t limit) {
+    struct Handle {
+        HANDLE value;
+        ~Handle() {
+            if (value != INVALID_HANDLE_VALUE) CloseHandle(value);
+        }
+    } file{CreateFileW(widen(formPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+    if (file.value == INVALID_HANDLE_VALUE) {
+        const DWORD why = GetLastError();
+        if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        throw RuntimeError(error::pathAccess, "Cannot read " + formPath);
+    }
+    LARGE_INTEGER size{};
+    if (GetFileType(file.value) != FILE_TYPE_DISK || !GetFileSizeEx(file.value, &size))
+        throw RuntimeError(error::pathAccess, formPath + " is not a file");
+    if (size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit)
+        throw RuntimeError(error::pathAccess, formPath + " is larger than " + std::to_string(limit) + " bytes");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file.value, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
+            throw RuntimeError(error::pathAccess, "Cannot read " + formPath);
+        if (got == 0) throw RuntimeError(error::pathAccess, formPath + " ended while it was being read");
+        done += got;
+    }
+    return bytes;
+}
+
 }  // namespace rt::win32

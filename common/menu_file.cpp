@@ -1,0 +1,224 @@
+#include "common/menu_file.h"
+
+#include <cstring>
+
+#include "runtime/utf8.h"
+
+namespace menufile {
+namespace {
+
+constexpr std::uint8_t magic[8] = {'D', 'M', 'E', 'N', 'U', '\r', '\n', 0x1a};
+constexpr std::size_t headerSize = 20;
+constexpr std::size_t entrySize = 12;
+constexpr std::size_t checksumStart = 20;
+// Longer than any address a publisher prints on a disc's cover, short enough for every shell.
+constexpr std::size_t longestAddress = 1024;
+
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t byte : bytes) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t read16(const std::uint8_t* at) { return at[0] | (at[1] << 8); }
+std::uint32_t read32(const std::uint8_t* at) {
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+void set32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+bool isText(Item item) { return static_cast<std::uint16_t>(item) >= static_cast<std::uint16_t>(Item::homePage); }
+
+// Why a text would be shown or used other than as written, or an empty string.
+std::string textProblem(std::string_view text) {
+    if (text.size() > largestText) return "is longer than " + std::to_string(largestText) + " bytes";
+    if (!rt::isValidUtf8(text)) return "is not UTF-8 text";
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return "holds a control character";
+    return {};
+}
+
+}  // namespace
+
+std::uint32_t checksum(std::span<const std::uint8_t> bytes) { return crc32Of(bytes); }
+
+PictureSize pictureSize(Item item) {
+    const auto number = static_cast<int>(item);
+    if (item == Item::background) return {798, 599};
+    if (item == Item::icon) return {48, 48};
+    if (number >= static_cast<int>(buttonItem(9)) && number <= static_cast<int>(buttonItem(10))) return {90, 22};
+    return {212, 33};
+}
+
+std::string itemName(Item item) {
+    const auto number = static_cast<int>(item);
+    if (number >= static_cast<int>(Item::button01) && number < static_cast<int>(Item::icon)) {
+        const int n = number - static_cast<int>(Item::button01) + 1;
+        return std::string("button") + (n < 10 ? "0" : "") + std::to_string(n);
+    }
+    switch (item) {
+        case Item::background:
+            return "background";
+        case Item::icon:
+            return "icon";
+        case Item::homePage:
+            return "home page";
+        case Item::educationSite:
+            return "education site";
+        case Item::caption:
+            return "caption";
+        case Item::programVersion:
+            return "program version";
+        default:
+            return "item " + std::to_string(number);
+    }
+}
+
+std::string addressProblem(std::string_view address) {
+    if (address.empty()) return "is empty";
+    if (address.size() > longestAddress) return "is longer than " + std::to_string(longestAddress) + " characters";
+    for (unsigned char c : address) {
+        if (c < 0x20 || c == 0x7F) return "holds a control character";
+        if (c == ' ') return "holds a blank";
+    }
+    const bool web = address.starts_with("http://") || address.starts_with("https://");
+    if (!web) return "is not an http:// or https:// address";
+    if (address == "http://" || address == "https://") return "names no site";
+    if (!rt::isValidUtf8(address)) return "is not UTF-8 text";
+    return {};
+}
+
+MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
+    if (bytes.size() > largestFile)
+        throw MenuFileError("it is larger than " + std::to_string(largestFile >> 20) + " MiB");
+    if (bytes.size() < headerSize || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+        throw MenuFileError("it is not a menu file");
+    const std::uint8_t* data = bytes.data();
+    const std::uint32_t version = read16(data + 8);
+    if (version != formatVersion)
+        throw MenuFileError("it is of version " + std::to_string(version) + "; this program reads version " +
+                            std::to_string(formatVersion) + ": make it again with the kit of this program");
+    const std::uint32_t count = read16(data + 10);
+    if (read32(data + 12) != bytes.size()) throw MenuFileError("it is cut short or has bytes added");
+    if (read32(data + 16) != crc32Of(std::span(bytes).subspan(checksumStart)))
+        throw MenuFileError("it is damaged: its checksum does not match");
+    if (count != itemCount || headerSize + count * entrySize > bytes.size())
+        throw MenuFileError("its table of contents is not as its header says");
+
+    MenuFile file;
+    std::array<bool, itemCount + 1> seen{};
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint8_t* entry = data + headerSize + k * entrySize;
+        const std::uint32_t number = read16(entry);
+        const std::uint32_t offset = read32(entry + 4);
+        const std::uint32_t length = read32(entry + 8);
+        if (number < 1 || number > itemCount || seen[number] || read16(entry + 2) != 0)
+            throw MenuFileError("its table of contents is not as its header says");
+        seen[number] = true;
+        const auto item = static_cast<Item>(number);
+        if (offset > bytes.size() || length > bytes.size() - offset)
+            throw MenuFileError("its " + itemName(item) + " lies beyond its end");
+        const std::size_t bound = isText(item) ? largestText : largestPicture;
+        if (length > bound) throw MenuFileError("its " + itemName(item) + " is larger than it may be");
+        if (!isText(item) && length == 0) throw MenuFileError("its " + itemName(item) + " is empty");
+        file.places_[number] = {offset, length};
+    }
+
+    const auto text = [&](Item item) {
+        const Place place = file.places_[static_cast<std::size_t>(item)];
+        std::string value(reinterpret_cast<const char*>(data) + place.offset, place.length);
+        if (const std::string problem = textProblem(value); !problem.empty())
+            throw MenuFileError("its " + itemName(item) + " " + problem);
+        return value;
+    };
+    file.homePage_ = text(Item::homePage);
+    file.educationSite_ = text(Item::educationSite);
+    file.caption_ = text(Item::caption);
+    file.programVersion_ = text(Item::programVersion);
+    for (Item item : {Item::homePage, Item::educationSite}) {
+        const std::string& address = item == Item::homePage ? file.homePage_ : file.educationSite_;
+        if (const std::string problem = addressProblem(address); !problem.empty())
+            throw MenuFileError("its " + itemName(item) + " " + problem);
+    }
+    file.bytes_ = std::move(bytes);
+    return file;
+}
+
+std::span<const std::uint8_t> MenuFile::picture(Item item) const {
+    const Place place = places_.at(static_cast<std::size_t>(item));
+    return std::span(bytes_).subspan(place.offset, place.length);
+}
+
+std::vector<std::uint8_t> write(const MenuContents& contents) {
+    std::vector<std::pair<Item, std::span<const std::uint8_t>>> parts;
+    const auto bytesOf = [](const std::string& text) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    parts.emplace_back(Item::background, contents.background);
+    for (int n = 1; n <= 10; ++n) parts.emplace_back(buttonItem(n), contents.buttons[n - 1]);
+    parts.emplace_back(Item::icon, contents.icon);
+    parts.emplace_back(Item::homePage, bytesOf(contents.homePage));
+    parts.emplace_back(Item::educationSite, bytesOf(contents.educationSite));
+    parts.emplace_back(Item::caption, bytesOf(contents.caption));
+    parts.emplace_back(Item::programVersion, bytesOf(contents.programVersion));
+
+    std::size_t total = headerSize + parts.size() * entrySize;
+    for (const auto& [item, part] : parts) {
+        if (isText(item)) {
+            const std::string text(reinterpret_cast<const char*>(part.data()), part.size());
+            if (const std::string problem = textProblem(text); !problem.empty())
+                throw MenuFileError("the " + itemName(item) + " " + problem);
+        } else if (part.empty()) {
+            throw MenuFileError("the " + itemName(item) + " is empty");
+        } else if (part.size() > largestPicture) {
+            throw MenuFileError("the " + itemName(item) + " is larger than " + std::to_string(largestPicture >> 20) +
+                                " MiB");
+        }
+        total += part.size();
+    }
+    for (const std::string* address : {&contents.homePage, &contents.educationSite})
+        if (const std::string problem = addressProblem(*address); !problem.empty())
+            throw MenuFileError("the " +
+                                itemName(address == &contents.homePage ? Item::homePage : Item::educationSite) + " " +
+                                problem);
+    if (total > largestFile)
+        throw MenuFileError("the menu would be larger than " + std::to_string(largestFile >> 20) + " MiB");
+
+    std::vector<std::uint8_t> out(magic, magic + sizeof magic);
+    out.reserve(total);
+    put16(out, formatVersion);
+    put16(out, static_cast<std::uint32_t>(parts.size()));
+    put32(out, static_cast<std::uint32_t>(total));
+    put32(out, 0);  // the checksum, once the rest is there
+    std::size_t offset = headerSize + parts.size() * entrySize;
+    for (const auto& [item, part] : parts) {
+        put16(out, static_cast<std::uint16_t>(item));
+        put16(out, 0);
+        put32(out, static_cast<std::uint32_t>(offset));
+        put32(out, static_cast<std::uint32_t>(part.size()));
+        offset += part.size();
+    }
+    for (const auto& [item, part] : parts) out.insert(out.end(), part.begin(), part.end());
+    set32(out, 16, crc32Of(std::span(out).subspan(checksumStart)));
+    return out;
+}
+
+}  // namespace menufile

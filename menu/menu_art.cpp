@@ -1,0 +1,73 @@
+#include "menu/menu_art.h"
+
+#include <stdexcept>
+
+#include "art/artwork.h"
+
+namespace {
+
+// The publisher's pages of the program's own menu; a publisher gives its own in the menu file.
+constexpr const char* builtInHomePage = DISCMENU_HOME_PAGE;
+constexpr const char* builtInEducationSite = DISCMENU_EDU_SITE;
+
+}  // namespace
+
+MenuArt::MenuArt(FileReader read, std::string fileName) : readFile_(std::move(read)), fileName_(std::move(fileName)) {}
+
+const menufile::MenuFile* MenuArt::menu() const {
+    bool justRead = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!loaded_) {
+            loaded_ = justRead = true;
+            try {
+                if (std::optional<std::vector<std::uint8_t>> bytes = readFile_())
+                    menu_.emplace(menufile::MenuFile::parse(std::move(*bytes)));
+            } catch (const std::exception& e) {
+                error_ = std::make_exception_ptr(
+                    std::runtime_error("The menu file " + fileName_ + " cannot be used: " + e.what() + "."));
+            }
+        }
+    }
+    if (justRead && whenRead_) whenRead_();
+    std::lock_guard lock(mutex_);
+    if (error_) std::rethrow_exception(error_);
+    return menu_ ? &*menu_ : nullptr;
+}
+
+bool MenuArt::read() const {
+    std::lock_guard lock(mutex_);
+    return loaded_;
+}
+
+std::span<const std::uint8_t> MenuArt::background() const {
+    const menufile::MenuFile* file = menu();
+    return file ? file->picture(menufile::Item::background) : art::background();
+}
+
+std::span<const std::uint8_t> MenuArt::buttonPicture(int n) const {
+    const menufile::MenuFile* file = menu();
+    if (n < 1 || n > 10) throw std::out_of_range("no button picture " + std::to_string(n));
+    return file ? file->picture(menufile::buttonItem(n)) : art::buttonPicture(n);
+}
+
+std::span<const std::uint8_t> MenuArt::icon() const {
+    const menufile::MenuFile* file = menu();
+    return file ? file->picture(menufile::Item::icon) : art::icon();
+}
+
+std::string MenuArt::homePage() const {
+    const menufile::MenuFile* file = menu();
+    return file ? file->homePage() : builtInHomePage;
+}
+
+std::string MenuArt::educationSite() const {
+    const menufile::MenuFile* file = menu();
+    return file ? file->educationSite() : builtInEducationSite;
+}
+
+std::optional<std::string> MenuArt::caption() const {
+    const menufile::MenuFile* file = menu();
+    if (!file || file->caption().empty()) return std::nullopt;
+    return file->caption();
+}

@@ -1,0 +1,174 @@
+// The publisher's menu file: what the kit writes, the programs read back exactly, and a file that is
+// damaged, cut short, of another version or holding what a reader must not be handed is refused with
+// a reason, before anything is allocated for it.
+#include "common/menu_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using menufile::Item;
+using menufile::MenuFile;
+using menufile::MenuFileError;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+menufile::MenuContents sampleContents() {
+    menufile::MenuContents contents;
+    contents.background = bytesOf("background picture");
+    for (int n = 1; n <= 10; ++n) contents.buttons[n - 1] = bytesOf("button " + std::to_string(n));
+    contents.icon = bytesOf("icon picture");
+    contents.homePage = "https://www.example.com/";
+    contents.educationSite = "http://edu.example.com/书";
+    contents.caption = "Example Press 光盘";
+    contents.programVersion = "0.1";
+    return contents;
+}
+
+std::string textOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Seals a changed file again, as someone who knows the format would: the checks behind the checksum.
+void reseal(std::vector<std::uint8_t>& bytes) {
+    const std::uint32_t sum = menufile::checksum(std::span(bytes).subspan(20));
+    for (int k = 0; k < 4; ++k) bytes[16 + k] = static_cast<std::uint8_t>(sum >> (8 * k));
+}
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+// Where entry k of the table of contents begins.
+constexpr std::size_t entry(std::size_t k) { return 20 + 12 * k; }
+
+TEST(MenuFile, WhatTheKitWritesReadsBackExactly) {
+    const menufile::MenuContents contents = sampleContents();
+    const MenuFile file = MenuFile::parse(menufile::write(contents));
+    EXPECT_EQ(textOf(file.picture(Item::background)), "background picture");
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(textOf(file.picture(menufile::buttonItem(n))), "button " + std::to_string(n));
+    EXPECT_EQ(textOf(file.picture(Item::icon)), "icon picture");
+    EXPECT_EQ(file.homePage(), contents.homePage);
+    EXPECT_EQ(file.educationSite(), contents.educationSite);
+    EXPECT_EQ(file.caption(), contents.caption);
+    EXPECT_EQ(file.programVersion(), "0.1");
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+    const char* reason;  // part of the message the reader is shown
+};
+
+class DamagedMenuFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedMenuFile, IsRefusedWithItsReason) {
+    std::vector<std::uint8_t> bytes = menufile::write(sampleContents());
+    GetParam().apply(bytes);
+    try {
+        MenuFile::parse(std::move(bytes));
+        FAIL() << "a damaged file was accepted";
+    } catch (const MenuFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedMenuFile,
+    ::testing::Values(Damage{"Empty", [](auto& b) { b.clear(); }, "not a menu file"},
+                      Damage{"NotAMenuFile", [](auto& b) { b = bytesOf("[menu]\r\nhome=https://example.com/\r\n"); },
+                             "not a menu file"},
+                      Damage{"LineEndsChangedInTransfer", [](auto& b) { b.erase(b.begin() + 5); }, "not a menu file"},
+                      Damage{"CutShort", [](auto& b) { b.resize(b.size() / 2); }, "cut short"},
+                      Damage{"BytesAdded", [](auto& b) { b.push_back(0); }, "cut short"},
+                      Damage{"AByteChanged", [](auto& b) { b[b.size() - 30] ^= 0x01; }, "checksum"},
+                      Damage{"NewerVersion",
+                             [](auto& b) {
+                                 b[8] = 2;
+                                 reseal(b);
+                             },
+                             "version 2"},
+                      Damage{"FewerEntriesThanItems",
+                             [](auto& b) {
+                                 b[10] = 3;
+                                 reseal(b);
+                             },
+                             "table of contents"},
+                      Damage{"AnItemTwice",
+                             [](auto& b) {
+                                 b[entry(1)] = 1;  // a second background where button01 was
+                                 reseal(b);
+                             },
+                             "table of contents"},
+                      Damage{"APictureBeyondTheEnd",
+                             [](auto& b) {
+                                 put32(b, entry(0) + 4, static_cast<std::uint32_t>(b.size()));
+                                 reseal(b);
+                             },
+                             "background lies beyond its end"},
+                      Damage{"AnOversizePictureLength",
+                             [](auto& b) {
+                                 put32(b, entry(0) + 8, 0xFFFFFFF0u);
+                                 reseal(b);
+                             },
+                             "beyond its end"},
+                      Damage{"ALargerPictureThanAllowed",
+                             [](auto& b) {
+                                 const std::size_t at = b.size();
+                                 b.resize(b.size() + menufile::largestPicture + 1, 0xFF);
+                                 put32(b, 12, static_cast<std::uint32_t>(b.size()));
+                                 put32(b, entry(0) + 4, static_cast<std::uint32_t>(at));
+                                 put32(b, entry(0) + 8, static_cast<std::uint32_t>(menufile::largestPicture + 1));
+                                 reseal(b);
+                             },
+                             "background is larger than it may be"},
+                      Damage{"LargerThanAnyMenu", [](auto& b) { b.resize(menufile::largestFile + 1); }, "larger than"},
+                      Damage{"AnAddressWithAControlCharacter",
+                             [](auto& b) {
+                                 const std::string address = "https://www.example.com/";
+                                 auto at = std::search(b.begin(), b.end(), address.begin(), address.end());
+                                 *(at + 8) = '\n';
+                                 reseal(b);
+                             },
+                             "home page holds a control character"},
+                      Damage{"AnAddressThatIsNoWebAddress",
+                             [](auto& b) {
+                                 const std::string address = "https://www.example.com/";
+                                 auto at = std::search(b.begin(), b.end(), address.begin(), address.end());
+                                 std::memcpy(&*at, "file:///C:/Windows/calc", 23);
+                                 reseal(b);
+                             },
+                             "not an http:// or https:// address"},
+                      Damage{"ACaptionThatIsNotUtf8",
+                             [](auto& b) {
+                                 const std::string caption = "Example Press";
+                                 auto at = std::search(b.begin(), b.end(), caption.begin(), caption.end());
+                                 *at = 0xC3;
+                                 *(at + 1) = 0x28;
+                                 reseal(b);
+                             },
+                             "caption is not UTF-8 text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuFile, TheKitRefusesToWriteWhatAReaderWouldRefuse) {
+    const struct {
+        const char* name;
+        std::function<void(menufile::MenuContents&)> change;
+    } cases[] = {
+        {"no background", [](auto& c) { c.background.clear(); }},
+        {"a picture beyond its bound", [](auto& c) { c.buttons[4].resize(menufile::largestPicture + 1); }},
+        {"an address with a blank", [](auto& c) { c.homePage = "https://www.example.com/a page"; }},
+        {"an address of another kind", [](auto& c) { c.educationSite = "javascript:alert(1)"; }},
+        {"an address naming no site", [](auto& c) { c.educationSite = "https://"; }},
+        {"a caption with a line end", [](auto& c) { c.caption = "Example\nPress"; }},
+        {"a caption too long", [](auto& c) { c.caption.assign(menufile::largestText + 1, 'x'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menufile::MenuContents contents = sampleContents();
+        c.change(contents);
+        EXPECT_THROW(menufile::write(contents), MenuFileError);
+    }
+}
+
+}  // namespace
