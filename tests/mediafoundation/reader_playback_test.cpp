@@ -16,6 +16,7 @@
 #include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
 #include "runtime/win32/wave_out_audio.h"
+#include "tests/unit/player_fixtures.h"
 
 namespace {
 
@@ -37,15 +38,11 @@ private:
     rt::playback::Player player_;
 };
 using namespace std::chrono_literals;
+using namespace player_test;
 namespace fs = std::filesystem;
 
-// A generous real-time bound for whatever must happen "promptly"; the test clock makes playing itself instant.
-constexpr auto promptly = 5s;
-
-constexpr PlayState transitioning = PlayState::transitioning, playing = PlayState::playing, paused = PlayState::paused,
-                    ended = PlayState::mediaEnded, stopped = PlayState::stopped;
-
-// The colours of the clips made by this folder's CMake list, in order.
+// The colours of the clips made by this folder's CMake list, in order. The clips are Motion JPEG: with a wrong range,
+// matrix or pitch a picture is off by far more than isSolid allows for its rounding.
 constexpr std::uint32_t palette[] = {0xC83C28, 0x28A0DC, 0x202020, 0xE0E0E0, 0x30C040,
                                      0xD0C030, 0x8040B0, 0x808080, 0x20E0C0, 0xF07010};
 constexpr std::uint32_t largeClipColours[] = {0x30C040, 0x8040B0};
@@ -63,186 +60,6 @@ std::string utf8(const fs::path& path) {
 
 std::string clip(const char* name) { return utf8(clipFolder() / name); }
 
-// A clock under the test's control. Running, a sleep jumps straight to its deadline, so a clip plays in no real time
-// yet every picture comes at its own moment on this clock. Held, sleepers wait for advance().
-class TestClock final : public rt::Clock {
-public:
-    double now() override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    bool sleepUntil(double deadline) override {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return interrupted_ || running_ || now_ >= deadline; });
-        if (std::exchange(interrupted_, false)) return false;
-        now_ = std::max(now_, deadline);
-        return true;
-    }
-    void interrupt() override {
-        std::lock_guard lock(mutex_);
-        interrupted_ = true;
-        changed_.notify_all();
-    }
-    void hold() {
-        std::lock_guard lock(mutex_);
-        running_ = false;
-    }
-    void run() {
-        std::lock_guard lock(mutex_);
-        running_ = true;
-        changed_.notify_all();
-    }
-    void advance(double seconds) {
-        std::lock_guard lock(mutex_);
-        now_ += seconds;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    double now_ = 100.0;
-    bool running_ = true;
-    bool interrupted_ = false;
-};
-
-// What a fake sound output was given; shared, so that it can be read after the player has closed the output.
-struct SoundRecord {
-    std::mutex mutex;
-    std::vector<std::int16_t> samples;
-    int opens = 0;
-    int rate = 0;
-    int channels = 0;
-    bool paused = false;
-    int clears = 0;
-};
-
-// A sound output that records what it is given. By default it plays everything at once, like a sink with no device
-// behind it; given a clock it plays at `speed` times the sample rate instead, like a real device.
-class FakeSoundOutput final : public rt::AudioOutput {
-public:
-    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels, rt::Clock* pace, double speed)
-        : record_(std::move(record)), rate_(rate), channels_(channels), pace_(pace), speed_(speed) {}
-    int sampleRate() const override { return rate_; }
-    int channels() const override { return channels_; }
-    void queue(std::span<const std::int16_t> interleaved) override {
-        std::lock_guard lock(record_->mutex);
-        if (pace_ && handed_ == 0) started_ = pace_->now();
-        record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
-        handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
-    }
-    std::int64_t framesQueued() const override { return handed_ - framesPlayed(); }
-    std::int64_t framesPlayed() const override {
-        if (!pace_ || handed_ == 0) return handed_;
-        return std::min(handed_, static_cast<std::int64_t>((pace_->now() - started_) * rate_ * speed_));
-    }
-    void setPaused(bool paused) override {
-        std::lock_guard lock(record_->mutex);
-        record_->paused = paused;
-    }
-    void clear() override {
-        std::lock_guard lock(record_->mutex);
-        ++record_->clears;
-    }
-
-private:
-    std::shared_ptr<SoundRecord> record_;
-    int rate_, channels_;
-    rt::Clock* pace_;
-    double speed_;
-    std::int64_t handed_ = 0;
-    double started_ = 0;
-};
-
-rt::playback::SoundOpener fakeDevice(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
-                                     double speed = 1.0) {
-    return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
-        {
-            std::lock_guard lock(record->mutex);
-            ++record->opens;
-            record->rate = rate;
-            record->channels = channels;
-        }
-        return std::make_unique<FakeSoundOutput>(record, rate, channels, pace, speed);
-    };
-}
-
-rt::playback::SoundOpener noDevice() {
-    return [](int, int) -> std::unique_ptr<rt::AudioOutput> { return nullptr; };
-}
-
-// Records every notification with the clock's time, and lets the test wait for one.
-class RecordingListener final : public PlaybackListener {
-public:
-    explicit RecordingListener(rt::Clock& clock) : clock_(clock) {}
-
-    void stateChanged(PlayState state) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        states_.push_back(state);
-        stateTimes_.push_back(at);
-        changed_.notify_all();
-    }
-    void frameReady(std::shared_ptr<const rt::Image> frame) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(frame));
-        frameTimes_.push_back(at);
-        changed_.notify_all();
-    }
-    bool waitFor(PlayState state, int times = 1) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly,
-                                 [&] { return std::count(states_.begin(), states_.end(), state) >= times; });
-    }
-    bool waitForFrames(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly, [&] { return frames_.size() >= count; });
-    }
-    std::vector<PlayState> states() {
-        std::lock_guard lock(mutex_);
-        return states_;
-    }
-    double timeOf(PlayState state) {
-        std::lock_guard lock(mutex_);
-        const auto found = std::find(states_.begin(), states_.end(), state);
-        return found == states_.end() ? NAN : stateTimes_[found - states_.begin()];
-    }
-    std::vector<std::shared_ptr<const rt::Image>> frames() {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-    std::vector<double> frameTimes() {
-        std::lock_guard lock(mutex_);
-        return frameTimes_;
-    }
-
-private:
-    rt::Clock& clock_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PlayState> states_;
-    std::vector<double> stateTimes_;
-    std::vector<std::shared_ptr<const rt::Image>> frames_;
-    std::vector<double> frameTimes_;
-};
-
-// Every pixel of a solid picture within `tolerance` of `expected` on each channel, and the unused byte zero. The
-// clips are Motion JPEG: a wrong range, matrix or pitch is off by far more than its rounding.
-::testing::AssertionResult isSolid(const rt::Image& image, std::uint32_t expected, int tolerance = 6) {
-    for (std::uint32_t pixel : image.pixels) {
-        int worst = 0;
-        for (int shift : {0, 8, 16})
-            worst = std::max(worst, std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)));
-        if (worst > tolerance || (pixel >> 24) != 0) {
-            char text[64];
-            std::snprintf(text, sizeof text, "pixel %08X where %06X was expected", pixel, expected);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class ReaderPlaybackTest : public ::testing::Test {
 protected:
     static PlaybackOptions options(rt::PixelSize area = {797, 598}) {
@@ -253,17 +70,7 @@ protected:
     std::unique_ptr<ReaderPlayback> start(const std::string& path, const PlaybackOptions& chosen = options()) {
         return std::make_unique<ReaderPlayback>(path, chosen, fakeDevice(sound_), clock_, listener_);
     }
-    bool waitUntilSoundStarts() {
-        const auto until = std::chrono::steady_clock::now() + promptly;
-        while (std::chrono::steady_clock::now() < until) {
-            {
-                std::lock_guard lock(sound_->mutex);
-                if (!sound_->samples.empty()) return true;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
+    bool waitUntilSoundStarts() { return sound_->waitUntilHeard(); }
 
     TestClock clock_;
     RecordingListener listener_{clock_};
@@ -293,10 +100,10 @@ TEST_P(ReaderPlaysClips, EveryPictureInOrderAtItsDisplaySizeAndColour) {
     const auto frames = listener_.frames();
     ASSERT_EQ(frames.size(), c.colours.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i]->width, c.shown.width);
-        EXPECT_EQ(frames[i]->height, c.shown.height);
-        EXPECT_EQ(frames[i]->pixels.size(), std::size_t(c.shown.width) * c.shown.height);
-        EXPECT_TRUE(isSolid(*frames[i], c.colours[i])) << "picture " << i;
+        EXPECT_EQ(frames[i].image->width, c.shown.width);
+        EXPECT_EQ(frames[i].image->height, c.shown.height);
+        EXPECT_EQ(frames[i].image->pixels.size(), std::size_t(c.shown.width) * c.shown.height);
+        EXPECT_TRUE(isSolid(*frames[i].image, c.colours[i])) << "picture " << i;
     }
     // The clips are ten pictures a second.
     EXPECT_NEAR(listener_.timeOf(ended) - listener_.timeOf(playing), c.colours.size() / 10.0, 0.02);
@@ -328,8 +135,8 @@ TEST_F(ReaderPlaybackTest, TheSoundGoesToTheDeviceAtTheFilesRateAndTheVolumesGai
         }
         EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
         EXPECT_EQ(sound_->opens, 1);
-        EXPECT_EQ(sound_->rate, 22050);
-        EXPECT_EQ(sound_->channels, 1);
+        EXPECT_EQ(sound_->askedRate, 22050);
+        EXPECT_EQ(sound_->askedChannels, 1);
         // Four pictures' worth of tone: 0.4 s.
         ASSERT_NEAR(double(sound_->samples.size()), 0.4 * 22050, 22050 * 0.01) << volume;
         if (volume == 100) {
@@ -363,7 +170,7 @@ TEST_F(ReaderPlaybackTest, PlayCountPlaysTheFileThatManyTimesBeforeItEnds) {
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
     const auto frames = listener_.frames();
     ASSERT_EQ(frames.size(), 8u);
-    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i], palette[i % 4])) << i;
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, palette[i % 4])) << i;
     EXPECT_NEAR(listener_.timeOf(ended) - listener_.timeOf(playing), 0.8, 0.02);
 }
 
@@ -381,8 +188,8 @@ TEST_F(ReaderPlaybackTest, SoundAlonePlaysToItsEndWithOrWithoutADevice) {
         EXPECT_TRUE(listener.frames().empty());
         EXPECT_NEAR(listener.timeOf(ended) - listener.timeOf(playing), 0.5, 0.02) << device;
         if (device) {
-            EXPECT_EQ(sound_->rate, 16000);
-            EXPECT_EQ(sound_->channels, 2);
+            EXPECT_EQ(sound_->askedRate, 16000);
+            EXPECT_EQ(sound_->askedChannels, 2);
             EXPECT_NEAR(double(sound_->samples.size()), 0.5 * 16000 * 2, 16000 * 0.02);
         }
     }
@@ -393,29 +200,15 @@ TEST_F(ReaderPlaybackTest, SoundAlonePlaysToItsEndWithOrWithoutADevice) {
 // A device that takes its time to open (a sound server probed one after another) does not hold the first picture:
 // it is on the screen while the device is still opening, and the rest follow once it has opened.
 TEST_F(ReaderPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDevice) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    const rt::playback::SoundOpener device = fakeDevice(sound_);
-    const rt::playback::SoundOpener slow = [&](int rate, int channels) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait_for(lock, 2 * promptly, [&] { return released; });
-        }
-        return device(rate, channels);
-    };
+    SlowDevice device(fakeDevice(sound_));
     {
-        ReaderPlayback playback(clip("odd_426x240.avi"), options(), slow, clock_, listener_);
+        ReaderPlayback playback(clip("odd_426x240.avi"), options(), device.opener(), clock_, listener_);
         ASSERT_TRUE(listener_.waitForFrames(1));
         {
             std::lock_guard lock(sound_->mutex);
             EXPECT_EQ(sound_->opens, 0);
         }
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
+        device.release();
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -426,8 +219,8 @@ TEST_F(ReaderPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDevice) {
 
 TEST_F(ReaderPlaybackTest, PicturesFollowASlowSoundDevice) {
     {
-        ReaderPlayback playback(clip("odd_426x240.avi"), options(), fakeDevice(sound_, &clock_, 0.5), clock_,
-                                listener_);
+        ReaderPlayback playback(clip("odd_426x240.avi"), options(), fakeDevice(sound_, {.pace = &clock_, .speed = 0.5}),
+                                clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -462,7 +255,7 @@ TEST_F(ReaderPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, paused, playing, ended, stopped}));
     const auto frames = listener_.frames();
     ASSERT_EQ(frames.size(), std::size(palette));
-    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i], palette[i])) << i;
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(isSolid(*frames[i].image, palette[i])) << i;
 }
 
 TEST_F(ReaderPlaybackTest, StopIsImmediateAndPlayStartsAgainFromTheBeginning) {
@@ -493,7 +286,7 @@ TEST_F(ReaderPlaybackTest, StopIsImmediateAndPlayStartsAgainFromTheBeginning) {
               (std::vector{transitioning, playing, stopped, transitioning, playing, ended, stopped}));
     const auto frames = listener_.frames();
     ASSERT_EQ(frames.size(), 1 + std::size(palette));
-    EXPECT_TRUE(isSolid(*frames[1], palette[0]));
+    EXPECT_TRUE(isSolid(*frames[1].image, palette[0]));
 }
 
 TEST_F(ReaderPlaybackTest, DestructionWhilePlayingReturnsPromptly) {

@@ -20,6 +20,7 @@
 #include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
 #include "tests/unit/media_test_clips.h"
+#include "tests/unit/player_fixtures.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -31,6 +32,7 @@ using rt::PlaybackListener;
 using rt::PlaybackOptions;
 using rt::PlayState;
 using namespace std::chrono_literals;
+using namespace player_test;
 namespace fs = std::filesystem;
 
 // The player as the Linux program makes it: the FFmpeg reader behind the module's C functions, here in the same
@@ -49,12 +51,6 @@ private:
     rt::playback::Player player_;
 };
 
-// Generous real-time bound for anything that must happen "promptly"; the virtual clock makes playing itself instant.
-constexpr auto promptly = 5s;
-
-constexpr PlayState transitioning = PlayState::transitioning, playing = PlayState::playing, paused = PlayState::paused,
-                    ended = PlayState::mediaEnded, stopped = PlayState::stopped;
-
 // Ten colours far apart, including dark and light ones where a wrong YUV range shows most.
 std::uint32_t colourOf(std::size_t index) {
     static constexpr std::uint32_t palette[] = {0xC83C28, 0x28A0DC, 0x202020, 0xE0E0E0, 0x30C040,
@@ -66,238 +62,6 @@ std::vector<std::uint32_t> colours(std::size_t count) {
     std::vector<std::uint32_t> result;
     for (std::size_t i = 0; i < count; ++i) result.push_back(colourOf(i));
     return result;
-}
-
-// A clock under the test's control. Running, a sleep jumps straight to its deadline, so a clip plays in no real time
-// yet every picture is delivered at its own moment on this clock. Held, sleepers wait for advance(), so a test can
-// act while the player is mid-clip.
-class TestClock final : public rt::Clock {
-public:
-    double now() override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    bool sleepUntil(double deadline) override {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return interrupted_ || running_ || now_ >= deadline; });
-        if (interrupted_) {
-            interrupted_ = false;
-            return false;
-        }
-        now_ = std::max(now_, deadline);
-        return true;
-    }
-    void interrupt() override {
-        std::lock_guard lock(mutex_);
-        interrupted_ = true;
-        changed_.notify_all();
-    }
-    void hold() {
-        std::lock_guard lock(mutex_);
-        running_ = false;
-    }
-    void run() {
-        std::lock_guard lock(mutex_);
-        running_ = true;
-        changed_.notify_all();
-    }
-    void advance(double seconds) {
-        std::lock_guard lock(mutex_);
-        now_ += seconds;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    double now_ = 100.0;
-    bool running_ = true;
-    bool interrupted_ = false;
-};
-
-// What a fake sound output saw; shared so the test can read it after the player has closed the output.
-struct SoundRecord {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::int16_t> samples;
-    int opens = 0;
-    int closes = 0;
-    int openedRate = 0;
-    int openedChannels = 0;
-    bool paused = false;
-    int clears = 0;
-};
-
-// A sound output that records what it is given. By default it reports every sample played at once, like a sink
-// with no device behind it; given a clock it plays at `speed` times the sample rate instead, like a real device.
-class FakeSoundOutput final : public rt::AudioOutput {
-public:
-    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels, rt::Clock* pace, double speed)
-        : record_(std::move(record)), rate_(rate), channels_(channels), pace_(pace), speed_(speed) {}
-    ~FakeSoundOutput() override {
-        std::lock_guard lock(record_->mutex);
-        ++record_->closes;
-        record_->changed.notify_all();
-    }
-    int sampleRate() const override { return rate_; }
-    int channels() const override { return channels_; }
-    void queue(std::span<const std::int16_t> interleaved) override {
-        std::lock_guard lock(record_->mutex);
-        if (pace_ && handed_ == 0) started_ = pace_->now();
-        record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
-        handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
-        record_->changed.notify_all();
-    }
-    std::int64_t framesQueued() const override { return handed_ - framesPlayed(); }
-    std::int64_t framesPlayed() const override {
-        if (!pace_ || handed_ == 0) return handed_;
-        const auto played = static_cast<std::int64_t>((pace_->now() - started_) * rate_ * speed_);
-        return std::min(handed_, played);
-    }
-    void setPaused(bool paused) override {
-        std::lock_guard lock(record_->mutex);
-        record_->paused = paused;
-    }
-    void clear() override {
-        std::lock_guard lock(record_->mutex);
-        ++record_->clears;
-    }
-
-private:
-    std::shared_ptr<SoundRecord> record_;
-    int rate_, channels_;
-    rt::Clock* pace_;
-    double speed_;
-    std::int64_t handed_ = 0;
-    double started_ = 0;
-};
-
-rt::playback::SoundOpener fakeOpener(const std::shared_ptr<SoundRecord>& record, rt::Clock* pace = nullptr,
-                                     double speed = 1.0) {
-    return [record, pace, speed](int rate, int channels) -> std::unique_ptr<rt::AudioOutput> {
-        {
-            std::lock_guard lock(record->mutex);
-            ++record->opens;
-            record->openedRate = rate;
-            record->openedChannels = channels;
-        }
-        return std::make_unique<FakeSoundOutput>(record, rate, channels, pace, speed);
-    };
-}
-
-rt::playback::SoundOpener noDevice(const std::shared_ptr<SoundRecord>& record) {
-    return [record](int, int) -> std::unique_ptr<rt::AudioOutput> {
-        std::lock_guard lock(record->mutex);
-        ++record->opens;
-        return nullptr;
-    };
-}
-
-// A sound device that opens only when the test says so, like one whose sound server is slow to answer. A watchdog
-// lets the opener give up on its own, so that a failing test cannot hang.
-class SlowDevice {
-public:
-    explicit SlowDevice(rt::playback::SoundOpener device) : device_(std::move(device)) {}
-
-    rt::playback::SoundOpener opener() {
-        return [this](int rate, int channels) {
-            {
-                std::unique_lock lock(mutex_);
-                opening_ = true;
-                changed_.notify_all();
-                changed_.wait_for(lock, 2 * promptly, [&] { return released_; });
-            }
-            return device_(rate, channels);
-        };
-    }
-    bool waitUntilOpening() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly, [&] { return opening_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    rt::playback::SoundOpener device_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool opening_ = false;
-    bool released_ = false;
-};
-
-struct Shown {
-    std::shared_ptr<const rt::Image> image;
-    double at;
-};
-
-// Records every notification with the clock's time, and lets the test wait for one.
-class RecordingListener final : public PlaybackListener {
-public:
-    explicit RecordingListener(rt::Clock& clock) : clock_(clock) {}
-
-    void stateChanged(PlayState state) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        states_.push_back(state);
-        stateTimes_.push_back(at);
-        changed_.notify_all();
-    }
-    void frameReady(std::shared_ptr<const rt::Image> frame) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        frames_.push_back({std::move(frame), at});
-        changed_.notify_all();
-    }
-
-    // Waits until `state` has been reported `times` times.
-    bool waitFor(PlayState state, int times = 1) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly,
-                                 [&] { return std::count(states_.begin(), states_.end(), state) >= times; });
-    }
-    bool waitForFrames(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly, [&] { return frames_.size() >= count; });
-    }
-    std::vector<PlayState> states() {
-        std::lock_guard lock(mutex_);
-        return states_;
-    }
-    double timeOf(PlayState state) {
-        std::lock_guard lock(mutex_);
-        const auto found = std::find(states_.begin(), states_.end(), state);
-        return found == states_.end() ? NAN : stateTimes_[found - states_.begin()];
-    }
-    std::vector<Shown> frames() {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-
-private:
-    rt::Clock& clock_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PlayState> states_;
-    std::vector<double> stateTimes_;
-    std::vector<Shown> frames_;
-};
-
-// Every pixel of a solid picture within `tolerance` of `expected` on each channel, and the unused byte zero.
-::testing::AssertionResult isSolid(const rt::Image& image, std::uint32_t expected, int tolerance = 6) {
-    for (std::uint32_t pixel : image.pixels) {
-        int worst = 0;
-        for (int shift : {0, 8, 16})
-            worst = std::max(worst, std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)));
-        if (worst > tolerance || (pixel >> 24) != 0) {
-            char text[64];
-            std::snprintf(text, sizeof text, "pixel %08X where %06X was expected", pixel, expected);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 class MediaPlaybackTest : public ::testing::Test {
@@ -328,10 +92,7 @@ protected:
     }
 
     // The first picture is shown before the sound output has opened; once sound is handed over, the clock runs.
-    bool waitUntilSoundStarts() {
-        std::unique_lock lock(sound_->mutex);
-        return sound_->changed.wait_for(lock, promptly, [&] { return !sound_->samples.empty(); });
-    }
+    bool waitUntilSoundStarts() { return sound_->waitUntilHeard(); }
 
     static PlaybackOptions options(rt::PixelSize area = {797, 598}) {
         PlaybackOptions result;
@@ -362,7 +123,7 @@ TEST_P(MediaPicturesInOrder, EachPictureArrivesAtItsTimeInItsColour) {
     plan.bFrames = GetParam().bFrames;
     const fs::path path = clip("clip.avi", plan);
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -387,8 +148,8 @@ TEST_P(MediaPicturesInOrder, EachPictureArrivesAtItsTimeInItsColour) {
 
     std::lock_guard lock(sound_->mutex);
     EXPECT_EQ(sound_->opens, 1);
-    EXPECT_EQ(sound_->openedRate, 22050);
-    EXPECT_EQ(sound_->openedChannels, 1);
+    EXPECT_EQ(sound_->askedRate, 22050);
+    EXPECT_EQ(sound_->askedChannels, 1);
     EXPECT_EQ(sound_->samples.size(), media_test::toneSamples(plan).size());
 }
 
@@ -418,7 +179,7 @@ TEST_P(MediaPictureSize, IsTheVideosOwnSizeScaledDownOnlyToFit) {
     plan.colours = colours(2);
     const fs::path path = clip("clip.avi", plan);
     {
-        Playback playback(path.string(), options(c.area), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(c.area), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     const std::vector<Shown> frames = listener_.frames();
@@ -442,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MediaPlaybackTest, LatePicturesAreDroppedRatherThanShownBehindTheirTime) {
     const fs::path path = clip("clip.avi", soundAndPictures());
     clock_.hold();
-    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
     ASSERT_TRUE(waitUntilSoundStarts());
     // The player oversleeps past the second picture's whole turn and into the third's.
@@ -479,7 +240,7 @@ TEST_P(MediaPlayCount, PlaysTheFileThatManyTimesBeforeItEnds) {
     PlaybackOptions twice = options();
     twice.playCount = 2;
     {
-        Playback playback(path.string(), twice, fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), twice, fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -515,7 +276,7 @@ TEST_P(MediaSoundGain, ScalesEverySampleOfTheSource) {
     settings.volume = GetParam().volume;
     settings.mute = GetParam().mute;
     {
-        Playback playback(path.string(), settings, fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), settings, fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -549,12 +310,12 @@ TEST_P(MediaSoundChannels, TheOutputIsOpenedAtTheFilesRateWithAtMostTwoChannels)
     plan.soundSeconds = 0.3;
     const fs::path path = clip("tone.wav", plan);
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     std::lock_guard lock(sound_->mutex);
-    EXPECT_EQ(sound_->openedRate, 16000);
-    EXPECT_EQ(sound_->openedChannels, GetParam().outputChannels);
+    EXPECT_EQ(sound_->askedRate, 16000);
+    EXPECT_EQ(sound_->askedChannels, GetParam().outputChannels);
     EXPECT_EQ(sound_->samples.size(), std::size_t(0.3 * 16000) * GetParam().outputChannels);
 }
 
@@ -602,7 +363,8 @@ TEST_P(MediaSoundLeads, PicturesFollowTheSoundOutputsPosition) {
     const double speed = GetParam();
     const fs::path path = clip("clip.avi", soundAndPictures());
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_, &clock_, speed), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_, {.pace = &clock_, .speed = speed}), clock_,
+                          listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     const std::vector<Shown> frames = listener_.frames();
@@ -621,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, MediaSoundLeads, ::testing::Values(1.0, 0
 
 TEST_F(MediaPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDeviceAndTheRestFollowInStep) {
     const fs::path path = clip("clip.avi", soundAndPictures());
-    SlowDevice device(fakeOpener(sound_));
+    SlowDevice device(fakeDevice(sound_));
     {
         Playback playback(path.string(), options(), device.opener(), clock_, listener_);
         ASSERT_TRUE(device.waitUntilOpening());
@@ -656,7 +418,7 @@ TEST_F(MediaPlaybackTest, TheFirstPictureDoesNotWaitForTheSoundDeviceAndTheRestF
 TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
     const fs::path path = clip("clip.avi", soundAndPictures());
     clock_.hold();
-    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
     ASSERT_TRUE(waitUntilSoundStarts());
 
@@ -688,7 +450,7 @@ TEST_F(MediaPlaybackTest, PauseHoldsPictureAndSoundUntilPlayResumes) {
 TEST_F(MediaPlaybackTest, StopIsImmediateFromAnyStateAndPlayStartsAgainFromTheBeginning) {
     const fs::path path = clip("clip.avi", soundAndPictures());
     clock_.hold();
-    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
     ASSERT_TRUE(waitUntilSoundStarts());
 
@@ -725,7 +487,7 @@ TEST_F(MediaPlaybackTest, StopIsImmediateFromAnyStateAndPlayStartsAgainFromTheBe
 TEST_F(MediaPlaybackTest, StopWhileOpeningEndsStoppedWithoutPlaying) {
     const fs::path path = clip("clip.avi", soundAndPictures());
     clock_.hold();
-    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     playback.stop();
     ASSERT_TRUE(listener_.waitFor(stopped));
     const std::vector<PlayState> states = listener_.states();
@@ -736,7 +498,7 @@ TEST_F(MediaPlaybackTest, StopWhileOpeningEndsStoppedWithoutPlaying) {
 
 TEST_F(MediaPlaybackTest, StopWhileTheSoundDeviceOpensIsImmediateAndTheLateDeviceIsClosed) {
     const fs::path path = clip("clip.avi", soundAndPictures());
-    SlowDevice device(fakeOpener(sound_));
+    SlowDevice device(fakeDevice(sound_));
     Playback playback(path.string(), options(), device.opener(), clock_, listener_);
     ASSERT_TRUE(device.waitUntilOpening());
     ASSERT_TRUE(listener_.waitForFrames(1));
@@ -761,7 +523,7 @@ class MediaDestruction : public MediaPlaybackTest, public ::testing::WithParamIn
 TEST_P(MediaDestruction, ReturnsPromptlyWhateverThePlayerIsDoing) {
     const fs::path path = clip("clip.avi", soundAndPictures());
     clock_.hold();
-    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    auto playback = std::make_unique<Playback>(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     if (GetParam() != Moment::opening) {
         ASSERT_TRUE(listener_.waitForFrames(1));
         ASSERT_TRUE(waitUntilSoundStarts());
@@ -852,7 +614,7 @@ TEST_P(MediaBrokenFile, EndsStoppedPromptlyWithoutCrashing) {
     const fs::path path = make(GetParam().damage);
     const auto before = std::chrono::steady_clock::now();
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
@@ -894,7 +656,7 @@ TEST_P(MediaIndirection, IsRefusedAndTheClipItNamesIsNotPlayed) {
     const fs::path path = dir_ / "velk.avi";
     std::ofstream(path, std::ios::binary) << contents;
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, stopped}));
@@ -915,7 +677,7 @@ TEST_P(MediaContainer, Plays) {
     plan.container = GetParam();
     const fs::path path = clip("velk.avi", plan);
     {
-        Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+        Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
         ASSERT_TRUE(listener_.waitFor(stopped));
     }
     EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
@@ -968,7 +730,7 @@ TEST_F(MediaPlaybackTest, PicturesWhoseTimesJumpAnHourEndStoppedOnceTheScheduled
     plan.jumpSeconds = 3600;
     const fs::path path = clip("clip.mkv", plan);
     clock_.hold();
-    Playback playback(path.string(), options(), fakeOpener(sound_), clock_, listener_);
+    Playback playback(path.string(), options(), fakeDevice(sound_), clock_, listener_);
     ASSERT_TRUE(listener_.waitForFrames(1));
     // Time goes by a second at a time, far less than the jump but well past the longest wait for a known picture.
     const double pastTheWait = 2 * (StallWatch::scheduledWaitLimit + StallWatch::progressLimit);
@@ -1038,7 +800,7 @@ TEST_P(MediaStalledRead, EndsStoppedAfterTheFirstPictureLimitAndIsLetGoWithoutWa
     clock_.hold();
     // A listener of its own, so that it can go away while the worker is still in its read.
     auto listener = std::make_unique<RecordingListener>(clock_);
-    auto playback = std::make_unique<Playback>(path.string(), options(), fakeOpener(sound_), clock_, *listener);
+    auto playback = std::make_unique<Playback>(path.string(), options(), fakeDevice(sound_), clock_, *listener);
     ASSERT_TRUE(listener->waitFor(transitioning));
     clock_.advance(StallWatch::firstPictureLimit + 1);
     EXPECT_TRUE(listener->waitFor(stopped));

@@ -18,10 +18,10 @@
 
 #include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
+#include "tests/unit/player_fixtures.h"
 
 namespace {
 
-using rt::PlaybackListener;
 using rt::PlaybackOptions;
 using rt::PlayState;
 using rt::playback::Player;
@@ -30,76 +30,12 @@ using rt::playback::ReaderOpener;
 using rt::playback::SoundOpener;
 using rt::playback::StallWatch;
 using namespace std::chrono_literals;
+using namespace player_test;
 
-// Generous real-time bound for anything that must happen "promptly"; the virtual clock makes playing itself instant.
-constexpr auto promptly = 5s;
 // Real time long enough for the worker and the watchdog (which looks every tenth of a second) to act on something.
 constexpr auto aMoment = 300ms;
 // Media and wall times pass through additions and subtractions; this is far below anything a viewer could see.
 constexpr double exact = 1e-4;
-
-constexpr PlayState transitioning = PlayState::transitioning, playing = PlayState::playing, paused = PlayState::paused,
-                    ended = PlayState::mediaEnded, stopped = PlayState::stopped;
-
-// A clock under the test's control. Running, a sleep jumps straight to its deadline, so a file plays in no real time
-// yet every picture is delivered at its own moment on this clock. Held, sleepers wait for advance().
-class TestClock final : public rt::Clock {
-public:
-    double now() override {
-        std::lock_guard lock(mutex_);
-        return now_;
-    }
-    bool sleepUntil(double deadline) override {
-        std::unique_lock lock(mutex_);
-        while (!interrupted_ && !running_ && now_ < deadline) {
-            asleepSince_ = advances_;
-            changed_.notify_all();
-            changed_.wait(lock);
-        }
-        asleepSince_ = -1;
-        if (interrupted_) {
-            interrupted_ = false;
-            return false;
-        }
-        now_ = std::max(now_, deadline);
-        return true;
-    }
-    void interrupt() override {
-        std::lock_guard lock(mutex_);
-        interrupted_ = true;
-        changed_.notify_all();
-    }
-    void hold() {
-        std::lock_guard lock(mutex_);
-        running_ = false;
-    }
-    void run() {
-        std::lock_guard lock(mutex_);
-        running_ = true;
-        changed_.notify_all();
-    }
-    void advance(double seconds) {
-        std::lock_guard lock(mutex_);
-        now_ += seconds;
-        ++advances_;
-        changed_.notify_all();
-    }
-    // Held, waits until the worker sleeps on the clock as it stands since the last advance(): it has done all it can
-    // until the clock moves.
-    bool waitUntilAsleep() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly, [&] { return asleepSince_ == advances_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    double now_ = 100.0;
-    bool running_ = true;
-    bool interrupted_ = false;
-    int advances_ = 0;
-    int asleepSince_ = -1;
-};
 
 // ---- The scripted file
 
@@ -295,195 +231,14 @@ FileScript withSound(FileScript script, std::vector<SoundChunk> sound) {
 
 FileScript soundFile(std::vector<SoundChunk> sound) { return withSound(FileScript{}, std::move(sound)); }
 
-// ---- The sound device
-
-// What the fake devices saw; shared so the test can read it after the player has closed them.
-struct SoundRecord {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::int16_t> samples;
-    int opens = 0;
-    int closes = 0;
-    bool paused = false;
-
-    bool waitUntilClosed() {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, promptly, [&] { return opens > 0 && closes == opens; });
-    }
-    // Sound is handed over only once the clock runs.
-    bool waitUntilHeard() {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, promptly, [&] { return !samples.empty(); });
-    }
-};
-
-// Records what it is given and reports it played at once, like a sink with no hardware behind it.
-class FakeSoundOutput final : public rt::AudioOutput {
-public:
-    FakeSoundOutput(std::shared_ptr<SoundRecord> record, int rate, int channels)
-        : record_(std::move(record)), rate_(rate), channels_(channels) {}
-    ~FakeSoundOutput() override {
-        std::lock_guard lock(record_->mutex);
-        ++record_->closes;
-        record_->changed.notify_all();
-    }
-    int sampleRate() const override { return rate_; }
-    int channels() const override { return channels_; }
-    void queue(std::span<const std::int16_t> interleaved) override {
-        std::lock_guard lock(record_->mutex);
-        record_->samples.insert(record_->samples.end(), interleaved.begin(), interleaved.end());
-        record_->changed.notify_all();
-        handed_ += static_cast<std::int64_t>(interleaved.size()) / channels_;
-    }
-    std::int64_t framesQueued() const override { return 0; }
-    std::int64_t framesPlayed() const override { return handed_; }
-    void setPaused(bool paused) override {
-        std::lock_guard lock(record_->mutex);
-        record_->paused = paused;
-    }
-    void clear() override {}
-
-private:
-    std::shared_ptr<SoundRecord> record_;
-    int rate_, channels_;
-    std::int64_t handed_ = 0;
-};
-
-// A device opened as asked, or at `rate` whatever is asked, as a device fixed at its hardware's rate.
-SoundOpener fakeDevice(const std::shared_ptr<SoundRecord>& record, int rate = 0) {
-    return [record, rate](int asked, int channels) -> std::unique_ptr<rt::AudioOutput> {
-        {
-            std::lock_guard lock(record->mutex);
-            ++record->opens;
-        }
-        return std::make_unique<FakeSoundOutput>(record, rate > 0 ? rate : asked, channels);
-    };
-}
-
-SoundOpener noDevice() {
-    return [](int, int) -> std::unique_ptr<rt::AudioOutput> { return nullptr; };
-}
-
-// A sound device that opens only when the test says so, like one whose sound server is slow to answer. It gives up
-// waiting on its own, so that a failing test cannot hang.
-class SlowDevice {
-public:
-    explicit SlowDevice(SoundOpener device) : state_(std::make_shared<State>()) { state_->device = std::move(device); }
-    ~SlowDevice() { release(); }
-
-    SoundOpener opener() const {
-        return [state = state_](int rate, int channels) {
-            {
-                std::unique_lock lock(state->mutex);
-                state->opening = true;
-                state->changed.notify_all();
-                state->changed.wait_for(lock, 2 * promptly, [&] { return state->released; });
-            }
-            return state->device(rate, channels);
-        };
-    }
-    bool waitUntilOpening() {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, promptly, [&] { return state_->opening; });
-    }
-    void release() {
-        std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        SoundOpener device;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool opening = false;
-        bool released = false;
-    };
-    std::shared_ptr<State> state_;
-};
-
 // ---- The listener
 
-struct Shown {
-    std::size_t index;
-    double at;
-};
-
-// Records every notification with the clock's time, lets the test wait for one, and counts any that arrive once the
-// test has declared the player gone.
-class RecordingListener final : public PlaybackListener {
-public:
-    explicit RecordingListener(rt::Clock& clock) : clock_(clock) {}
-
-    void stateChanged(PlayState state) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        if (gone_) ++afterGone_;
-        states_.push_back(state);
-        stateTimes_.push_back(at);
-        changed_.notify_all();
-    }
-    void frameReady(std::shared_ptr<const rt::Image> frame) override {
-        const double at = clock_.now();
-        std::lock_guard lock(mutex_);
-        if (gone_) ++afterGone_;
-        frames_.push_back({indexOf(*frame), at});
-        changed_.notify_all();
-    }
-
-    bool waitFor(PlayState state, int times = 1) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly,
-                                 [&] { return std::count(states_.begin(), states_.end(), state) >= times; });
-    }
-    bool waitForFrames(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, promptly, [&] { return frames_.size() >= count; });
-    }
-    std::vector<PlayState> states() {
-        std::lock_guard lock(mutex_);
-        return states_;
-    }
-    PlayState last() {
-        std::lock_guard lock(mutex_);
-        return states_.empty() ? PlayState::undefined : states_.back();
-    }
-    double timeOf(PlayState state, int occurrence = 1) {
-        std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < states_.size(); ++i)
-            if (states_[i] == state && --occurrence == 0) return stateTimes_[i];
-        return NAN;
-    }
-    std::vector<Shown> frames() {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-    std::vector<std::size_t> shownIndices() {
-        std::lock_guard lock(mutex_);
-        std::vector<std::size_t> indices;
-        for (const Shown& shown : frames_) indices.push_back(shown.index);
-        return indices;
-    }
-    void playerGone() {
-        std::lock_guard lock(mutex_);
-        gone_ = true;
-    }
-    int notificationsAfterGone() {
-        std::lock_guard lock(mutex_);
-        return afterGone_;
-    }
-
-private:
-    rt::Clock& clock_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PlayState> states_;
-    std::vector<double> stateTimes_;
-    std::vector<Shown> frames_;
-    bool gone_ = false;
-    int afterGone_ = 0;
-};
+// The pictures the listener was given, by the index each carries.
+std::vector<std::size_t> shownIndices(RecordingListener& listener) {
+    std::vector<std::size_t> indices;
+    for (const Shown& shown : listener.frames()) indices.push_back(indexOf(*shown.image));
+    return indices;
+}
 
 std::vector<std::size_t> upTo(std::size_t count) {
     std::vector<std::size_t> indices;
@@ -579,7 +334,7 @@ TEST_F(PlayerContract, PicturesReachTheListenerAtTheirTimesInOrder) {
         ASSERT_TRUE(listener.waitFor(stopped));
     }
     const std::vector<Shown> frames = listener.frames();
-    ASSERT_EQ(listener.shownIndices(), upTo(pictures.size()));
+    ASSERT_EQ(shownIndices(listener), upTo(pictures.size()));
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_NEAR(frames[i].at - frames[0].at, pictures[i].time, exact) << "picture " << i;
     EXPECT_NEAR(listener.timeOf(ended) - frames[0].at, 3.5, exact)
@@ -607,16 +362,16 @@ TEST_P(PlayerContractLatePictures, AreDroppedUnconvertedButTheScreenKeepsMoving)
         ASSERT_TRUE(listener.waitFor(stopped));
     }
     const std::vector<Shown> frames = listener.frames();
-    const std::vector<std::size_t> shown = listener.shownIndices();
+    const std::vector<std::size_t> shown = shownIndices(listener);
     EXPECT_EQ(converted(), shown) << "only pictures that are shown are converted";
     EXPECT_LT(shown.size(), pictures.size()) << "the pictures behind the hiccup are passed over";
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_EQ(shown.back(), pictures.size() - 1) << "playing catches up";
     for (std::size_t i = 1; i < frames.size(); ++i) {
         // The wait for picture 10's own decoding cannot be helped; any other wait can.
-        const double unavoidable = frames[i - 1].index < 10 && frames[i].index >= 10 ? run.hiccup : 0;
+        const double unavoidable = shown[i - 1] < 10 && shown[i] >= 10 ? run.hiccup : 0;
         EXPECT_LE(frames[i].at - frames[i - 1].at, std::max(0.5, unavoidable) + 2 * run.usualCost + exact)
-            << "between pictures " << frames[i - 1].index << " and " << frames[i].index;
+            << "between pictures " << shown[i - 1] << " and " << shown[i];
     }
 }
 
@@ -636,7 +391,7 @@ TEST_F(PlayerContract, TheFirstPictureComesBeforeTheDeviceOpensAndTheClockRunsOn
     ASSERT_TRUE(device.waitUntilOpening());
     ASSERT_TRUE(listener.waitForFrames(1));
     std::this_thread::sleep_for(aMoment);
-    EXPECT_EQ(listener.shownIndices(), upTo(1)) << "the next pictures wait for the sound";
+    EXPECT_EQ(shownIndices(listener), upTo(1)) << "the next pictures wait for the sound";
     const double opened = clock.now();
     EXPECT_NEAR(opened, listener.frames()[0].at, exact) << "the clock stands while the device opens";
     {
@@ -646,7 +401,7 @@ TEST_F(PlayerContract, TheFirstPictureComesBeforeTheDeviceOpensAndTheClockRunsOn
     device.release();
     ASSERT_TRUE(listener.waitFor(stopped));
     const std::vector<Shown> frames = listener.frames();
-    ASSERT_EQ(listener.shownIndices(), upTo(pictures.size()));
+    ASSERT_EQ(shownIndices(listener), upTo(pictures.size()));
     for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i].at - opened, pictures[i].time, exact);
     std::lock_guard lock(sound->mutex);
     EXPECT_EQ(sound->samples.size(), std::size_t{soundRate / 2}) << "and the sound is all handed over";
@@ -703,14 +458,14 @@ TEST_P(PlayerContractWithoutDevice, PlaysSilentlyAtTrueSpeed) {
     const std::vector<Picture> pictures = picturesEvery(0.2, 10);
     const FileScript script = withSound(run.hasPictures ? pictureFile(pictures) : FileScript{}, soundChunks(0, 2.0));
     {
-        auto player = start(script, run.deviceOpens ? fakeDevice(sound, run.deviceRate) : noDevice());
+        auto player = start(script, run.deviceOpens ? fakeDevice(sound, {.fixedRate = run.deviceRate}) : noDevice());
         ASSERT_TRUE(listener.waitFor(stopped));
     }
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
     EXPECT_NEAR(listener.timeOf(ended) - listener.timeOf(playing), 2.0, exact);
     if (run.hasPictures) {
         const std::vector<Shown> frames = listener.frames();
-        ASSERT_EQ(listener.shownIndices(), upTo(pictures.size()));
+        ASSERT_EQ(shownIndices(listener), upTo(pictures.size()));
         for (std::size_t i = 0; i < frames.size(); ++i)
             EXPECT_NEAR(frames[i].at - frames[0].at, pictures[i].time, exact);
     }
@@ -777,7 +532,7 @@ TEST_F(PlayerContract, PauseHoldsPictureAndSoundUntilPlay) {
     const double pausedAt = clock.now();
     clock.advance(10);  // a long pause
     std::this_thread::sleep_for(aMoment);
-    EXPECT_EQ(listener.shownIndices(), upTo(3));
+    EXPECT_EQ(shownIndices(listener), upTo(3));
     {
         std::lock_guard lock(sound->mutex);
         EXPECT_EQ(sound->samples.size(), handed) << "no sound is handed over while paused";
@@ -789,7 +544,7 @@ TEST_F(PlayerContract, PauseHoldsPictureAndSoundUntilPlay) {
     ASSERT_TRUE(listener.waitFor(stopped));
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, paused, playing, ended, stopped}));
     const std::vector<Shown> frames = listener.frames();
-    ASSERT_EQ(listener.shownIndices(), upTo(pictures.size())) << "nothing is passed over for the time paused";
+    ASSERT_EQ(shownIndices(listener), upTo(pictures.size())) << "nothing is passed over for the time paused";
     for (std::size_t i = 3; i < frames.size(); ++i)
         EXPECT_NEAR(frames[i].at - (pausedAt + 10), pictures[i].time - 0.2, exact) << "picture " << i;
     std::lock_guard lock(sound->mutex);
@@ -869,7 +624,7 @@ TEST_P(PlayerContractAtMoment, StopIsImmediateAndPlayStartsAgainFromTheBeginning
     player->play();
     ASSERT_TRUE(listener.waitFor(ended, moment == Moment::ended ? 2 : 1));
     ASSERT_TRUE(listener.waitFor(stopped, 2));
-    const std::vector<std::size_t> shown = listener.shownIndices();
+    const std::vector<std::size_t> shown = shownIndices(listener);
     EXPECT_EQ(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end()), upTo(pictures.size()))
         << "the second play shows every picture from the first";
     std::lock_guard lock(log->mutex);
@@ -930,7 +685,7 @@ TEST_P(PlayerContractPlayCount, PlaysThePicturesThatManyTimesBeforeTheEnd) {
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
     std::vector<std::size_t> expected;
     for (int play = 0; play < run.plays; ++play) expected.insert(expected.end(), {0, 1, 2, 3});
-    EXPECT_EQ(listener.shownIndices(), expected);
+    EXPECT_EQ(shownIndices(listener), expected);
     const std::vector<Shown> frames = listener.frames();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_NEAR(frames[i].at - frames[0].at, 0.4 * static_cast<double>(i / 4) + pictures[i % 4].time, exact)
@@ -1051,7 +806,7 @@ TEST_P(PlayerContractStillPicture, IsNoStallUpToTheScheduledWaitLimit) {
     clock.run();
     ASSERT_TRUE(listener.waitFor(stopped));
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
-    EXPECT_EQ(listener.shownIndices(), upTo(2));
+    EXPECT_EQ(shownIndices(listener), upTo(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1078,7 +833,7 @@ TEST_F(PlayerContract, SoundThatWaitsForPicturesNeitherSpinsNorStalls) {
         ASSERT_TRUE(listener.waitFor(stopped));
     }
     EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
-    EXPECT_EQ(listener.shownIndices(), upTo(pictures.size()));
+    EXPECT_EQ(shownIndices(listener), upTo(pictures.size()));
     const std::vector<Shown> frames = listener.frames();
     for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i].at - frames[0].at, pictures[i].time, exact);
     {
