@@ -1,0 +1,167 @@
+// The menu's preview: the pictures are the menu window's own pixels, as it first shows and with
+// each button lit, and a menu that would not show is refused by its picture's name with nothing
+// written.
+#include "kit/menu_preview.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "art/artwork.h"
+#include "runtime/geometry.h"
+#include "runtime/sdl/picture_decoder.h"
+#include "tests/kit/kit_fixture.h"
+
+namespace kit_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The program's own art, as a publisher's menu.
+menufile::MenuContents programArt() {
+    menufile::MenuContents menu;
+    menu.background = copyOf(art::background());
+    for (int n = 1; n <= 10; ++n) menu.buttons[n - 1] = copyOf(art::buttonPicture(n));
+    menu.icon = copyOf(art::icon());
+    menu.homePage = "https://press.example.org/";
+    menu.educationSite = "https://learn.example.org/";
+    menu.caption = "Example Press";
+    menu.programVersion = "test";
+    return menu;
+}
+
+// Where button k (1..5) lies in the menu window.
+constexpr rt::PixelPoint buttonPlaces[] = {{293, 346}, {293, 384}, {293, 424}, {293, 463}, {704, 5}};
+
+// The menu window drawn independently of the menu's code: the background, and each button's
+// normal picture at its place, but for button `lit` (0 for none), which shows its lit one.
+rt::Image expectedWindow(int lit) {
+    const rt::Picture background = rt::sdl::decodePicture(art::background());
+    rt::Image expected(797, 598);
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x) expected.row(y)[x] = background->at(x, y);
+    for (int k = 1; k <= 5; ++k) {
+        const rt::Picture picture = rt::sdl::decodePicture(art::buttonPicture(k == lit ? 2 * k : 2 * k - 1));
+        const rt::PixelPoint at = buttonPlaces[k - 1];
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x) expected.row(at.y + y)[at.x + x] = picture->at(x, y);
+    }
+    return expected;
+}
+
+class MenuPreviewTest : public ::testing::Test {
+protected:
+    MenuPreviewTest() : folder_(fs::temp_directory_path() / ("discmenu-preview-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder_);
+    }
+    ~MenuPreviewTest() override { fs::remove_all(folder_); }
+
+    fs::path out() const { return folder_ / "preview out"; }
+    // The PNG written, decoded as the program decodes pictures.
+    rt::Picture written(const std::string& name) const {
+        const std::string bytes = readAll(out() / name);
+        EXPECT_FALSE(bytes.empty()) << name << " was not written";
+        return rt::sdl::decodePicture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+    // A PNG file of that size, in one colour.
+    std::vector<std::uint8_t> png(int width, int height) const {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+        EXPECT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 40, 90));
+        const fs::path file = folder_ / "made.png";
+        EXPECT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+        const std::string bytes = readAll(file);
+        return {bytes.begin(), bytes.end()};
+    }
+    std::vector<fs::path> filesIn(const fs::path& folder) const {
+        std::vector<fs::path> files;
+        if (fs::exists(folder))
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+        return files;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(MenuPreviewTest, PicturesAreTheMenuWindowsOwnPixels) {
+    std::string why;
+    ASSERT_TRUE(kit::previewMenu(programArt(), out().string(), why)) << why;
+    EXPECT_EQ(filesIn(out()).size(), 6u) << "six pictures and nothing passing left behind";
+
+    const struct {
+        const char* file;
+        int lit;
+    } shots[] = {{"plain.png", 0},   {"button1.png", 1}, {"button2.png", 2},
+                 {"button3.png", 3}, {"button4.png", 4}, {"button5.png", 5}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        const rt::Picture picture = written(shot.file);
+        const rt::Image expected = expectedWindow(shot.lit);
+        ASSERT_EQ(picture->width, expected.width);
+        ASSERT_EQ(picture->height, expected.height);
+        // Only the lit button differs from the plain menu: each one went dark again before the next lit.
+        EXPECT_TRUE(picture->pixels == expected.pixels);
+    }
+
+    // Button 3 (imgC) lit shows picture 6 at its place, not its normal picture 5.
+    const rt::Picture litC = written("button3.png");
+    const rt::Picture six = rt::sdl::decodePicture(art::buttonPicture(6));
+    const rt::Picture five = rt::sdl::decodePicture(art::buttonPicture(5));
+    bool differsFromFive = false;
+    for (int y = 0; y < six->height; ++y)
+        for (int x = 0; x < six->width; ++x) {
+            ASSERT_EQ(litC->at(293 + x, 424 + y), six->at(x, y)) << x << "," << y;
+            differsFromFive |= five->at(x, y) != six->at(x, y);
+        }
+    EXPECT_TRUE(differsFromFive) << "the art's lit and normal pictures tell nothing apart";
+}
+
+TEST_F(MenuPreviewTest, AMenuThatWouldNotShowIsRefusedByItsPictureAndWritesNothing) {
+    const std::vector<std::uint8_t> notAPicture{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    const struct {
+        const char* name;
+        std::function<void(menufile::MenuContents&)> spoil;
+        const char* named;  // what `why` names
+    } cases[] = {
+        {"a bar button at the close button's size", [](auto& m) { m.buttons[2] = copyOf(art::buttonPicture(9)); },
+         "button03"},
+        {"the close button at a bar's size", [](auto& m) { m.buttons[9] = copyOf(art::buttonPicture(1)); }, "button10"},
+        {"a background PNG a pixel short each way", [&](auto& m) { m.background = png(797, 598); }, "background"},
+        {"a lit picture that is no picture", [&](auto& m) { m.buttons[5] = notAPicture; }, "button06"},
+        {"a background that is no picture", [&](auto& m) { m.background = notAPicture; }, "background"},
+        {"a button cut short", [](auto& m) { m.buttons[0].resize(m.buttons[0].size() / 3); }, "button01"},
+        {"a home page that is no web address", [](auto& m) { m.homePage = "ftp://press.example.org/"; }, "home page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menufile::MenuContents menu = programArt();
+        c.spoil(menu);
+        std::string why;
+        EXPECT_FALSE(kit::previewMenu(menu, out().string(), why));
+        EXPECT_NE(why.find(c.named), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+        EXPECT_TRUE(filesIn(out()).empty());
+    }
+}
+
+TEST_F(MenuPreviewTest, AnOutFolderThatCannotBeMadeIsNamed) {
+    const fs::path inTheWay = folder_ / "a file";
+    std::string why;
+    {
+        std::FILE* file = std::fopen(inTheWay.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    EXPECT_FALSE(kit::previewMenu(programArt(), (inTheWay / "preview").string(), why));
+    EXPECT_NE(why.find((inTheWay / "preview").string()), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace kit_test
