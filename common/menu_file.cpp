@@ -58,6 +58,11 @@ std::string textProblem(std::string_view text) {
 
 }  // namespace
 
+// One literal, so that the prefix and the version lie together in the program file.
+constexpr char versionMark[] = "discmenu-program-version=" DISCMENU_VERSION;
+
+std::string_view programVersion() { return std::string_view(versionMark).substr(std::strlen(versionMarkPrefix)); }
+
 std::uint32_t checksum(std::span<const std::uint8_t> bytes) { return crc32Of(bytes); }
 
 PictureSize pictureSize(Item item) {

@@ -105,6 +105,11 @@ struct MenuContents {
 // reader would accept.
 std::vector<std::uint8_t> write(const MenuContents& contents);
 
+// The version of the programs built from this source. Each program carries it after
+// versionMarkPrefix, so that the kit can tell which version a program file is.
+inline constexpr const char* versionMarkPrefix = "discmenu-program-version=";
+std::string_view programVersion();
+
 // The checksum the header carries: CRC-32 as zlib computes it.
 std::uint32_t checksum(std::span<const std::uint8_t> bytes);
 

@@ -4,6 +4,7 @@
 #include "kit/code_signing.h"
 #include "kit/command_check.h"
 #include "kit/intro_check.h"
+#include "kit/menu_check.h"
 
 namespace kit {
 
@@ -12,6 +13,7 @@ Report checkDisc(const DiscFolder& disc, const CheckOptions& options) {
     checkPrograms(disc, report);
     checkSignature(disc, report);
     checkIntro(disc, report);
+    checkMenu(disc, report);
     checkCommandIni(disc, report);
     checkNamesAndSize(disc, options.limits, report);
     if (options.artFolder) checkArt(*options.artFolder, report);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "kit/child_process.h"
+#include "kit/menu_check.h"
 #include "kit/pending_image.h"
 #include "kit/printable.h"
 #include "kit/stop_signals.h"
@@ -57,8 +58,12 @@ private:
 };
 
 // Windows' AutoPlay reads this; lines end in CR LF as its INF files do.
-std::string autorunInf(const std::string& label) {
-    return "[autorun]\r\nopen=discmenu.exe\r\nicon=discmenu.exe,0\r\nlabel=" + label + "\r\n";
+// The disc's icon is the publisher's, from the menu file, when there is one; else the program's own.
+constexpr const char* menuIconName = "discmenu.ico";
+
+std::string autorunInf(const std::string& label, bool publishersIcon) {
+    return std::string("[autorun]\r\nopen=discmenu.exe\r\nicon=") + (publishersIcon ? menuIconName : "discmenu.exe,0") +
+           "\r\nlabel=" + label + "\r\n";
 }
 
 // A desktop that finds an executable `autorun` at a disc's root asks the reader whether to run it.
@@ -191,7 +196,9 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
         // own, never a link the reader's system may not follow.
         const auto plainProgram = [&](const char* name) { return isPlainFile(disc->path + "/" + name); };
         if (disc->onWindows.served && plainProgram(windowsProgramName)) {
-            add("autorun.inf", autorunInf(label), readable | fs::perms::owner_write);
+            const std::optional<std::string> icon = menuIconFile(*disc);
+            if (icon) add(menuIconName, *icon, readable | fs::perms::owner_write);
+            add("autorun.inf", autorunInf(label, icon.has_value()), readable | fs::perms::owner_write);
         }
         if (disc->onLinux.served && plainProgram(linuxProgramName)) add("autorun", autorunScript, runnable);
 

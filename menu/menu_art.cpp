@@ -7,10 +7,13 @@
 namespace {
 
 // The publisher's pages of the program's own menu; a publisher gives its own in the menu file.
-constexpr const char* builtInHomePage = DISCMENU_HOME_PAGE;
-constexpr const char* builtInEducationSite = DISCMENU_EDU_SITE;
+constexpr const char* programHomePage = DISCMENU_HOME_PAGE;
+constexpr const char* programEducationSite = DISCMENU_EDU_SITE;
 
 }  // namespace
+
+std::string MenuArt::builtInHomePage() { return programHomePage; }
+std::string MenuArt::builtInEducationSite() { return programEducationSite; }
 
 MenuArt::MenuArt(FileReader read, std::string fileName) : readFile_(std::move(read)), fileName_(std::move(fileName)) {}
 
@@ -25,7 +28,8 @@ const menufile::MenuFile* MenuArt::menu() const {
                     menu_.emplace(menufile::MenuFile::parse(std::move(*bytes)));
             } catch (const std::exception& e) {
                 error_ = std::make_exception_ptr(
-                    std::runtime_error("The menu file " + fileName_ + " cannot be used: " + e.what() + "."));
+                    std::runtime_error("The menu file " + fileName_ + " cannot be used by discmenu " +
+                                       std::string(menufile::programVersion()) + ": " + e.what() + "."));
             }
         }
     }
@@ -58,12 +62,12 @@ std::span<const std::uint8_t> MenuArt::icon() const {
 
 std::string MenuArt::homePage() const {
     const menufile::MenuFile* file = menu();
-    return file ? file->homePage() : builtInHomePage;
+    return file ? file->homePage() : programHomePage;
 }
 
 std::string MenuArt::educationSite() const {
     const menufile::MenuFile* file = menu();
-    return file ? file->educationSite() : builtInEducationSite;
+    return file ? file->educationSite() : programEducationSite;
 }
 
 std::optional<std::string> MenuArt::caption() const {

@@ -33,6 +33,9 @@ public:
     std::optional<std::string> caption() const;
 
     const std::string& fileName() const { return fileName_; }
+    // The program's own addresses, shown when there is no menu file.
+    static std::string builtInHomePage();
+    static std::string builtInEducationSite();
     // Whether a publisher's menu file is there (and sound).
     bool fromPublisher() const { return menu() != nullptr; }
     // Whether the file has been read (well or not), without reading it.

@@ -10,7 +10,7 @@ constexpr std::int32_t playStateStopped = 1;
 }  // namespace
 
 Form2::Form2(rt::Application& app)
-    : rt::Form(app, "Quorin光盘", 11955, 8970),
+    : rt::Form(app, programCaption, 11955, 8970),
       WindowsMediaPlayer1(*this, "WindowsMediaPlayer1", {0, 240, 11895, 9735}) {
     addControl(WindowsMediaPlayer1);
     setIcon(app.decodePicture(art::icon()));

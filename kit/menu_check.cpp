@@ -1,0 +1,152 @@
+#include "kit/menu_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "common/menu_file.h"
+#include "kit/menu_preview.h"
+#include "kit/program_files.h"
+#include "runtime/posix/whole_file.h"
+#include "runtime/sdl/picture_decoder.h"
+
+namespace kit {
+namespace {
+
+constexpr const char* topic = "menu";
+
+std::optional<menufile::MenuFile> readMenu(const DiscFolder& disc, std::string& why) {
+    const std::string path = disc.find(menufile::fileName);
+    try {
+        std::optional<std::vector<std::uint8_t>> bytes = rt::posix::readWholeFile(path, menufile::largestFile);
+        if (!bytes) return std::nullopt;
+        return menufile::MenuFile::parse(std::move(*bytes));
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+}
+
+std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+menufile::MenuContents contentsOf(const menufile::MenuFile& file) {
+    menufile::MenuContents contents;
+    contents.background = copyOf(file.picture(menufile::Item::background));
+    for (int n = 1; n <= 10; ++n) contents.buttons[n - 1] = copyOf(file.picture(menufile::buttonItem(n)));
+    contents.icon = copyOf(file.picture(menufile::Item::icon));
+    contents.homePage = file.homePage();
+    contents.educationSite = file.educationSite();
+    contents.caption = file.caption();
+    contents.programVersion = file.programVersion();
+    return contents;
+}
+
+void put16(std::string& out, std::uint32_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+void put32(std::string& out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+}  // namespace
+
+std::optional<std::string> programFileVersion(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string prefix = menufile::versionMarkPrefix;
+    const std::size_t at = bytes.find(prefix);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = at + prefix.size();
+    const std::size_t end = bytes.find('\0', start);
+    if (end == std::string::npos || end - start > 32) return std::nullopt;
+    return bytes.substr(start, end - start);
+}
+
+void checkMenu(const DiscFolder& disc, Report& report) {
+    std::string why;
+    const std::optional<menufile::MenuFile> menu = readMenu(disc, why);
+    if (!menu) {
+        if (why.empty())
+            report.add(Severity::note, topic,
+                       std::string("no ") + menufile::fileName + ": the programs show their own menu and addresses");
+        else
+            report.add(Severity::error, topic, std::string(menufile::fileName) + " cannot be used: " + why);
+        return;
+    }
+    // Drawn with the program's own code: a picture it would refuse is refused here.
+    const std::string scratch = privateScratchFolder(why);
+    const bool drawn = !scratch.empty() && previewMenu(contentsOf(*menu), scratch, why);
+    removeScratchFolder(scratch);
+    if (!drawn) {
+        report.add(Severity::error, topic, why);
+        return;
+    }
+    report.add(Severity::ok, topic,
+               std::string(menufile::fileName) + ": the pictures show at the menu's sizes; home page " +
+                   menu->homePage() + ", education site " + menu->educationSite() +
+                   (menu->caption().empty() ? "" : ", caption " + menu->caption()));
+    for (const char* program : {"discmenu", "discmenu.exe"}) {
+        const std::string path = disc.path + "/" + program;
+        if (!std::ifstream(path)) continue;
+        const std::optional<std::string> version = programFileVersion(path);
+        if (!version) {
+            report.add(Severity::error, topic,
+                       std::string(program) + " reads no menu file: it is older than the menu's version " +
+                           menu->programVersion());
+        } else if (*version != menu->programVersion()) {
+            report.add(Severity::warning, topic,
+                       std::string(program) + " is version " + *version + ", the menu file was made for " +
+                           menu->programVersion() + ": make it again with this program's kit (discmenu-kit brand)");
+        }
+    }
+}
+
+std::optional<std::string> menuIconFile(const DiscFolder& disc) {
+    std::string why;
+    const std::optional<menufile::MenuFile> menu = readMenu(disc, why);
+    if (!menu) return std::nullopt;
+    rt::Picture icon;
+    try {
+        icon = rt::sdl::decodePicture(menu->picture(menufile::Item::icon));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!icon || icon->width != 48 || icon->height != 48) return std::nullopt;
+    // One 32-bit picture: its colours bottom-up, then a mask that hides nothing.
+    const int side = 48;
+    const std::uint32_t maskRow = 8;  // 48 bits, padded to a whole number of 4-byte words
+    const std::uint32_t imageSize = 40 + side * side * 4 + maskRow * side;
+    std::string ico;
+    put16(ico, 0);
+    put16(ico, 1);  // an icon
+    put16(ico, 1);  // one picture
+    ico.push_back(static_cast<char>(side));
+    ico.push_back(static_cast<char>(side));
+    ico.push_back(0);  // no palette
+    ico.push_back(0);
+    put16(ico, 1);   // planes
+    put16(ico, 32);  // bits per pixel
+    put32(ico, imageSize);
+    put32(ico, 6 + 16);  // where the picture starts
+    put32(ico, 40);
+    put32(ico, side);
+    put32(ico, side * 2);  // the colours and the mask
+    put16(ico, 1);
+    put16(ico, 32);
+    put32(ico, 0);  // uncompressed
+    put32(ico, side * side * 4);
+    put32(ico, 0);
+    put32(ico, 0);
+    put32(ico, 0);
+    put32(ico, 0);
+    for (int y = side - 1; y >= 0; --y)
+        for (int x = 0; x < side; ++x) put32(ico, icon->at(x, y) | 0xFF000000u);
+    ico.append(maskRow * side, '\0');
+    return ico;
+}
+
+}  // namespace kit

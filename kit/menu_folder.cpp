@@ -1,0 +1,239 @@
+#include "kit/menu_folder.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "art/artwork.h"
+#include "menu/menu_art.h"
+#include "runtime/posix/legacy_code_page.h"
+#include "runtime/posix/whole_file.h"
+#include "runtime/text_decoding.h"
+#include "runtime/utf8.h"
+#include "startup/form2.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* pictureExtensions[] = {".jpg", ".jpeg", ".png", ".bmp"};
+constexpr std::size_t largestMenuText = 64 * 1024;
+
+// The extension a picture's bytes call for.
+std::string extensionFor(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return ".png";
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ".bmp";
+    return ".jpg";
+}
+
+std::string baseName(menufile::Item item) {
+    const std::string name = menufile::itemName(item);
+    return name;
+}
+
+std::vector<menufile::Item> pictureItems() {
+    std::vector<menufile::Item> items{menufile::Item::background};
+    for (int n = 1; n <= 10; ++n) items.push_back(menufile::buttonItem(n));
+    items.push_back(menufile::Item::icon);
+    return items;
+}
+
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& why) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) why = "cannot write " + path.string();
+    return static_cast<bool>(out);
+}
+
+class MemorySource final : public rt::ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t count = std::min(size, bytes_.size() - at_);
+        std::memcpy(buffer, bytes_.data() + at_, count);
+        at_ += count;
+        return count;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+// menu.txt as UTF-8: UTF-16 with its mark decoded, a UTF-8 mark dropped, and anything else that is
+// not UTF-8 read in the discs' legacy code page, as command.ini is.
+std::optional<std::string> utf8Text(const std::vector<std::uint8_t>& bytes) {
+    const std::string raw(bytes.begin(), bytes.end());
+    MemorySource source(raw);
+    rt::Utf16Decoder decoder(source);
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t got = decoder.read(buffer, sizeof buffer)) text.append(buffer, got);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (rt::isValidUtf8(text)) return text;
+    if (decoder.decodesUtf16()) return std::nullopt;
+    return rt::posix::legacyToUtf8(text);
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+bool startMenuFolder(const std::string& folder, std::string& why) {
+    std::error_code error;
+    if (fs::exists(folder, error) && !(fs::is_directory(folder, error) && fs::is_empty(folder, error))) {
+        why = folder + " is already there and not an empty folder: choose a new one";
+        return false;
+    }
+    fs::create_directories(folder, error);
+    if (error) {
+        why = "cannot make " + folder + ": " + error.message();
+        return false;
+    }
+    const auto programPicture = [](menufile::Item item) {
+        if (item == menufile::Item::background) return art::background();
+        if (item == menufile::Item::icon) return art::icon();
+        return art::buttonPicture(static_cast<int>(item) - static_cast<int>(menufile::Item::button01) + 1);
+    };
+    for (menufile::Item item : pictureItems()) {
+        const std::span<const std::uint8_t> bytes = programPicture(item);
+        if (!writeFile(fs::path(folder) / (baseName(item) + extensionFor(bytes)), bytes, why)) return false;
+    }
+    const std::string text =
+        "; The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
+        "; Replace the pictures beside this file with your own, of the same sizes: background 798 x 599,\n"
+        "; button01 .. button08 212 x 33, button09 and button10 90 x 22, icon 48 x 48. Button k shows\n"
+        "; picture 2k-1 normally and 2k under the pointer. JPEG, PNG or 24-bit BMP.\n"
+        "home page = " +
+        MenuArt::builtInHomePage() + "\neducation site = " + MenuArt::builtInEducationSite() +
+        "\ncaption = " + programCaption + "\n";
+    return writeFile(fs::path(folder) / menuTextName,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+}
+
+std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
+                                                     std::string& why) {
+    menufile::MenuContents contents;
+    for (menufile::Item item : pictureItems()) {
+        std::vector<fs::path> found;
+        for (const char* extension : pictureExtensions) {
+            const fs::path path = fs::path(folder) / (baseName(item) + extension);
+            std::error_code error;
+            if (fs::exists(path, error)) found.push_back(path);
+        }
+        if (found.empty()) {
+            why = baseName(item) + ".jpg, .png or .bmp is missing from " + folder;
+            return std::nullopt;
+        }
+        if (found.size() > 1) {
+            why = "two pictures for " + baseName(item) + " in " + folder + ": " + found[0].filename().string() +
+                  " and " + found[1].filename().string() + "; keep one";
+            return std::nullopt;
+        }
+        std::optional<std::vector<std::uint8_t>> bytes;
+        try {
+            bytes = rt::posix::readWholeFile(found[0].string(), menufile::largestPicture);
+        } catch (const std::exception& e) {
+            why = e.what();
+            return std::nullopt;
+        }
+        if (!bytes || bytes->empty()) {
+            why = found[0].string() + " is empty";
+            return std::nullopt;
+        }
+        if (item == menufile::Item::background)
+            contents.background = std::move(*bytes);
+        else if (item == menufile::Item::icon)
+            contents.icon = std::move(*bytes);
+        else
+            contents.buttons[static_cast<int>(item) - static_cast<int>(menufile::Item::button01)] = std::move(*bytes);
+    }
+
+    const std::string textPath = (fs::path(folder) / menuTextName).string();
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = rt::posix::readWholeFile(textPath, largestMenuText);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+    if (!bytes) {
+        why = textPath + " is missing";
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = utf8Text(*bytes);
+    if (!text) {
+        why = textPath + " is neither UTF-8, UTF-16 with its mark, nor text in " + rt::posix::legacyCodePage();
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> values;
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start <= text->size();) {
+        std::size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        const std::string line = trimmed(std::string_view(*text).substr(start, end - start));
+        start = end + 1;
+        ++lineNumber;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        const std::size_t equals = line.find('=');
+        const std::string name = equals == std::string::npos ? line : trimmed(line.substr(0, equals));
+        if (equals == std::string::npos || (name != "home page" && name != "education site" && name != "caption")) {
+            why = textPath + ", line " + std::to_string(lineNumber) +
+                  ": expected \"home page = ...\", \"education site = ...\" or \"caption = ...\"";
+            return std::nullopt;
+        }
+        if (values.contains(name)) {
+            why = textPath + ", line " + std::to_string(lineNumber) + ": " + name + " is given twice";
+            return std::nullopt;
+        }
+        values[name] = trimmed(line.substr(equals + 1));
+    }
+    for (const char* name : {"home page", "education site"}) {
+        if (!values.contains(name)) {
+            why = textPath + " gives no " + name;
+            return std::nullopt;
+        }
+    }
+    contents.homePage = values["home page"];
+    contents.educationSite = values["education site"];
+    contents.caption = values["caption"];
+    contents.programVersion = programVersion;
+    // What the program would refuse is refused here, with the file to mend named.
+    try {
+        menufile::write(contents);
+    } catch (const menufile::MenuFileError& e) {
+        why = folder + ": " + e.what();
+        return std::nullopt;
+    }
+    return contents;
+}
+
+bool makeMenuFile(const std::string& folder, const std::string& disc, const std::string& programVersion,
+                  std::string& why) {
+    const std::optional<menufile::MenuContents> contents = readMenuFolder(folder, programVersion, why);
+    if (!contents) return false;
+    const std::vector<std::uint8_t> bytes = menufile::write(*contents);
+    const fs::path target = fs::path(disc) / menufile::fileName;
+    const fs::path part = fs::path(disc) / (std::string(menufile::fileName) + ".part");
+    if (!writeFile(part, bytes, why)) return false;
+    std::error_code error;
+    fs::rename(part, target, error);
+    if (error) {
+        fs::remove(part, error);
+        why = "cannot put " + target.string() + " in place";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kit

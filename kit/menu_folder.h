@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/menu_file.h"
+
+namespace kit {
+
+// A publisher's menu as a folder to edit: the pictures as files (background, button01 .. button10,
+// icon; each a .jpg, .png or .bmp file, the format told by its bytes) and menu.txt, which holds the
+// two web addresses and the intro window's caption as "name = value" lines, in UTF-8 or the
+// encodings command.ini may be in (UTF-16 with its mark, or the discs' legacy code page).
+inline constexpr const char* menuTextName = "menu.txt";
+
+// Makes `folder` (new, or empty) a menu folder holding the program's own menu: its pictures, its
+// addresses and its caption. False with `why` when it cannot.
+bool startMenuFolder(const std::string& folder, std::string& why);
+
+// The menu a folder holds, for the program of version `programVersion`; nothing, with `why` naming
+// the file and what is wrong with it, when a part is missing, doubled, too large or unreadable.
+// The pictures are not decoded here: see the preview and check for that.
+std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
+                                                     std::string& why);
+
+// Writes the menu file made from `folder` into `disc` (as discmenu.menu, replacing one there only
+// once the new one is whole). False with `why` when it cannot.
+bool makeMenuFile(const std::string& folder, const std::string& disc, const std::string& programVersion,
+                  std::string& why);
+
+}  // namespace kit

@@ -1,0 +1,73 @@
+#include "kit/program_files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "kit/printable.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* programNames[] = {"discmenu", "discmenu.exe"};
+
+}  // namespace
+
+std::string programsBesideKit() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why) {
+    std::error_code error;
+    if (!fs::is_directory(disc, error)) {
+        why = disc + " is not a folder";
+        return false;
+    }
+    int copied = 0;
+    for (const char* name : programNames) {
+        const fs::path source = fs::path(from) / name;
+        if (!fs::is_regular_file(source, error)) continue;
+        const fs::path target = fs::path(disc) / name;
+        const fs::path part = fs::path(disc) / (std::string(name) + ".part");
+        fs::copy_file(source, part, fs::copy_options::overwrite_existing, error);
+        if (!error) fs::rename(part, target, error);
+        if (error) {
+            fs::remove(part, error);
+            why = "cannot copy " + source.string() + " into " + disc;
+            return false;
+        }
+        out << "copied " << printableName(source.string()) << '\n';
+        ++copied;
+    }
+    if (copied == 0) {
+        why = "neither discmenu nor discmenu.exe is in " + from +
+              ": run the kit from the release folder, or give --programs";
+        return false;
+    }
+    return true;
+}
+
+std::string privateScratchFolder(std::string& why) {
+    std::string pattern = (fs::temp_directory_path() / "discmenu-kit-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        why = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+        return {};
+    }
+    return pattern;
+}
+
+void removeScratchFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+}  // namespace kit

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace kit {
+
+// The folder this kit runs from: in a release folder, the programs lie beside it.
+std::string programsBesideKit();
+
+// Copies the programs found in `from` (discmenu, discmenu.exe; at least one) into `disc`, each
+// written whole before it takes its name there, keeping the Linux program runnable. Says on `out`
+// what it copied; false with `why` when it cannot.
+bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why);
+
+// A new folder only this user can enter, or an empty string with `why`; and its removal.
+std::string privateScratchFolder(std::string& why);
+void removeScratchFolder(const std::string& folder);
+
+}  // namespace kit
