@@ -9,6 +9,7 @@
 #include "kit/code_signing.h"
 #include "kit/disc_check.h"
 #include "kit/disc_image.h"
+#include "kit/menu_check.h"
 #include "kit/menu_folder.h"
 #include "kit/menu_preview.h"
 #include "kit/printable.h"
@@ -183,9 +184,13 @@ int brand(const Arguments& arguments) {
     const std::optional<menufile::MenuContents> menu =
         kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
     // The menu is drawn first: a picture the program would refuse stops here, not on a reader's screen.
-    const std::string scratch = kit::privateScratchFolder(why);
-    const bool drawn = menu && !scratch.empty() && kit::previewMenu(*menu, scratch, why);
+    const std::string scratch = menu ? kit::privateScratchFolder(why) : std::string();
+    bool drawn = !scratch.empty() && kit::previewMenu(*menu, scratch, why);
     kit::removeScratchFolder(scratch);
+    if (drawn) {
+        why = kit::menuIconProblem(menu->icon);
+        drawn = why.empty();
+    }
     if (!drawn ||
         !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why) ||
         !kit::makeMenuFile(arguments.folder, arguments.disc, std::string(menufile::programVersion()), why)) {

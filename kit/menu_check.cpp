@@ -53,6 +53,17 @@ void put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
+std::string menuIconProblem(std::span<const std::uint8_t> icon) {
+    rt::Picture picture;
+    try {
+        picture = rt::sdl::decodePicture(icon);
+    } catch (const std::exception&) {
+        return "the icon is not a picture";
+    }
+    if (!picture || picture->width != 48 || picture->height != 48) return "the icon is not 48 x 48 pixels";
+    return {};
+}
+
 std::optional<std::string> programFileVersion(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -85,6 +96,8 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         report.add(Severity::error, topic, why);
         return;
     }
+    if (const std::string problem = menuIconProblem(menu->picture(menufile::Item::icon)); !problem.empty())
+        report.add(Severity::warning, topic, problem + ": the intro window and the disc keep the program's own icon");
     report.add(Severity::ok, topic,
                std::string(menufile::fileName) + ": the pictures show at the menu's sizes; home page " +
                    menu->homePage() + ", education site " + menu->educationSite() +
@@ -109,13 +122,8 @@ std::optional<std::string> menuIconFile(const DiscFolder& disc) {
     std::string why;
     const std::optional<menufile::MenuFile> menu = readMenu(disc, why);
     if (!menu) return std::nullopt;
-    rt::Picture icon;
-    try {
-        icon = rt::sdl::decodePicture(menu->picture(menufile::Item::icon));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!icon || icon->width != 48 || icon->height != 48) return std::nullopt;
+    if (!menuIconProblem(menu->picture(menufile::Item::icon)).empty()) return std::nullopt;
+    const rt::Picture icon = rt::sdl::decodePicture(menu->picture(menufile::Item::icon));
     // One 32-bit picture: its colours bottom-up, then a mask that hides nothing.
     const int side = 48;
     const std::uint32_t maskRow = 8;  // 48 bits, padded to a whole number of 4-byte words

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kit/disc_folder.h"
@@ -17,6 +19,9 @@ void checkMenu(const DiscFolder& disc, Report& report);
 // The disc's icon for autorun.inf as a Windows icon file, from the menu file's icon; nothing when
 // the disc has no menu file (the program's own icon is then named) or it cannot be read.
 std::optional<std::string> menuIconFile(const DiscFolder& disc);
+
+// Why the menu's icon would not be shown (it does not decode, or is not 48 x 48), or an empty string.
+std::string menuIconProblem(std::span<const std::uint8_t> icon);
 
 // The version a program file was built as, from the mark it carries; nothing when it carries none.
 std::optional<std::string> programFileVersion(const std::string& path);

@@ -10,7 +10,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 # The layers in the order a full run takes them, and what each needs made first.
-layers=(checks unit e2e wine-unit wine-e2e kit sample-disc sanitize tsan fuzz bench windows-32)
+layers=(checks unit e2e wine-unit wine-e2e kit sample-disc sanitize tsan fuzz bench windows-32 release)
 declare -A needs=(
   [checks]=""
   [unit]="build display"
@@ -24,6 +24,7 @@ declare -A needs=(
   [fuzz]="build-fuzz"
   [bench]="build build-run display"
   [windows-32]="build-win32"
+  [release]="build build-run build-win64 build-win32"
 )
 # What the layers need, in the order it is made.
 preparations=(build build-run build-sanitize build-tsan build-fuzz build-win64 build-win32 wine-prefix display)
@@ -42,6 +43,7 @@ usage() {
   echo "  fuzz         a bounded fuzz run (build-fuzz/)"
   echo "  bench        the benchmarks, which report and never fail"
   echo "  windows-32   the 32-bit Windows program, built only (build-win32/)"
+  echo "  release      the release folder, and the publisher's path walked from it"
 }
 
 is_layer() {
@@ -196,6 +198,10 @@ show_windows_sizes() {
   return 0
 }
 layer_windows-32() { step "Windows programs' sizes" show_windows_sizes; }
+layer_release() {
+  step "release folder" bash tools/make_release.sh build-release
+  step "publisher's path from the release folder" bash tests/release/publisher_path.sh build-release build/disc
+}
 
 # The checks come first, before anything is built; then what the chosen layers need; then the layers.
 is_selected checks && layer_checks
