@@ -1,0 +1,267 @@
+// A publisher's menu through the kit: a menu folder started by `menu`, put into a disc by `brand`,
+// read back by `check`, and its icon named by the image's autorun.inf.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/menu_file.h"
+#include "runtime/sdl/picture_decoder.h"
+#include "tests/kit/kit_fixture.h"
+
+namespace kit_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The menu's version mark as the real programs carry it, ending in a NUL.
+std::string versionMark(std::string_view version) {
+    return menufile::versionMarkPrefix + std::string(version) + std::string(1, '\0');
+}
+
+// Text as Windows Notepad saves "Unicode": a byte order mark, then UTF-16 little-endian.
+std::string utf16LittleEndian(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Every file below the folder with its bytes: anything written there changes it.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? readAll(entry.path()) : "<dir>";
+    return files;
+}
+
+// A disc the check passes, a menu folder started by the kit, and a folder of programs that carry
+// this kit's version mark, for `brand --programs`.
+class MenuBrandTest : public ::testing::Test {
+public:
+    MenuBrandTest() {
+        disc.makeGood();
+        const KitRun started = runKit({"menu", menu().string()});
+        EXPECT_EQ(started.status, 0) << started.output;
+        fs::create_directories(programs());
+        program("discmenu", "#!/bin/sh\nexit 0\n# " + versionMark(menufile::programVersion()));
+    }
+
+    fs::path menu() const { return disc.root() / "menu folder"; }
+    fs::path programs() const { return disc.root() / "programs"; }
+    void program(const std::string& name, const std::string& bytes) const {
+        std::ofstream(programs() / name, std::ios::binary | std::ios::trunc) << bytes;
+        fs::permissions(programs() / name, fs::perms::owner_all, fs::perm_options::add);
+    }
+    void menuText(const std::string& bytes) const {
+        std::ofstream(menu() / "menu.txt", std::ios::binary | std::ios::trunc) << bytes;
+    }
+    KitRun brand() const {
+        return runKit({"brand", menu().string(), disc.folder().string(), "--programs", programs().string()});
+    }
+    KitRun check() const { return runKit({"check", disc.folder().string()}); }
+    // menu.txt with this home page line (or none), the other two, and any more lines.
+    void menuLines(const std::string& home, const std::string& extra = "") const {
+        menuText(home + "education site = https://example.net/\ncaption = Press\n" + extra);
+    }
+    // The menu folder's picture `stem` (button03, icon), whichever format the kit wrote it in.
+    fs::path picture(const std::string& stem) const {
+        for (const char* extension : {".bmp", ".png", ".jpg", ".jpeg"})
+            if (fs::exists(menu() / (stem + extension))) return menu() / (stem + extension);
+        return {};
+    }
+    // The picture `stem` replaced by the file `with`, which keeps its extension.
+    void replace(const std::string& stem, const fs::path& with) const {
+        fs::remove(picture(stem));
+        fs::copy_file(with, menu() / (stem + with.extension().string()));
+    }
+
+    DiscFolder disc;
+};
+
+TEST_F(MenuBrandTest, AFreshMenuFolderBrandsADiscThatChecksClean) {
+    const KitRun branded = brand();
+    ASSERT_EQ(branded.status, 0) << branded.output;
+    EXPECT_TRUE(fs::is_regular_file(disc.folder() / "discmenu.menu"));
+    EXPECT_FALSE(fs::exists(disc.folder() / "discmenu.menu.part"));
+    EXPECT_EQ(readAll(disc.folder() / "discmenu"), readAll(programs() / "discmenu")) << "brand copied the program";
+    const KitRun checked = check();
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_TRUE(checked.hasLine("ok", "menu: discmenu.menu: the pictures show at the menu's sizes")) << checked.output;
+    EXPECT_FALSE(checked.hasLine("warning", "menu:")) << checked.output;
+    EXPECT_FALSE(checked.hasLine("error", "")) << checked.output;
+}
+
+// menu.txt as publishers save it: each is read, and its values reach the disc's menu file.
+struct EncodingCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuTextEncoding : public MenuBrandTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(MenuTextEncoding, IsRead) {
+    menuText(GetParam().text);
+    const KitRun branded = brand();
+    ASSERT_EQ(branded.status, 0) << branded.output;
+    const KitRun checked = check();
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_TRUE(checked.hasLine("ok",
+                                "home page https://example.org/, education site https://example.net/, caption "
+                                "光盘资料"))
+        << checked.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, MenuTextEncoding,
+    ::testing::Values(
+        EncodingCase{"Utf16WithItsMark",
+                     utf16LittleEndian(u"; 出版社\r\nhome page = https://example.org/\r\neducation site = "
+                                       u"https://example.net/\r\ncaption = 光盘资料\r\n")},
+        // 光盘资料 and 出版社 in GB18030, the discs' legacy code page.
+        EncodingCase{"LegacyCodePage",
+                     "; \xB3\xF6\xB0\xE6\xC9\xE7\r\nhome page = https://example.org/\r\neducation site = "
+                     "https://example.net/\r\ncaption = \xB9\xE2\xC5\xCC\xD7\xCA\xC1\xCF\r\n"}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+// A menu folder a reader's program would not show as meant: brand names the file to mend and
+// leaves the disc folder as it was.
+struct RefusalCase {
+    const char* name;
+    std::function<void(const MenuBrandTest&)> change;
+    std::vector<std::string> named;  // each in the message
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuBrandRefusal : public MenuBrandTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(MenuBrandRefusal, NamesTheFileAndLeavesTheDiscAsItWas) {
+    GetParam().change(*this);
+    const std::map<std::string, std::string> before = contentsOf(disc.folder());
+    const KitRun branded = brand();
+    EXPECT_EQ(branded.status, 1) << branded.output;
+    for (const std::string& name : GetParam().named)
+        EXPECT_NE(branded.output.find(name), std::string::npos) << "does not name " << name << ":\n" << branded.output;
+    EXPECT_EQ(contentsOf(disc.folder()), before) << "brand changed the disc folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuFolders, MenuBrandRefusal,
+    ::testing::Values(
+        RefusalCase{"NoHomePage", [](const MenuBrandTest& t) { t.menuLines(""); }, {"menu.txt", "no home page"}},
+        RefusalCase{"UnknownLine",
+                    [](const MenuBrandTest& t) { t.menuLines("home page = https://example.org/\n", "colour = red\n"); },
+                    {"menu.txt, line 4"}},
+        RefusalCase{"JavascriptAddress",
+                    [](const MenuBrandTest& t) { t.menuLines("home page = javascript:alert(1)\n"); },
+                    {"menu.txt", "home page", "http:// or https://"}},
+        RefusalCase{"FileAddress",
+                    [](const MenuBrandTest& t) { t.menuLines("home page = file:///etc/passwd\n"); },
+                    {"menu.txt", "home page", "http:// or https://"}},
+        RefusalCase{"AddressWithABlank",
+                    [](const MenuBrandTest& t) { t.menuLines("home page = https://example.org/a b\n"); },
+                    {"menu.txt", "home page", "blank"}},
+        RefusalCase{"ButtonPictureOfTheWrongSize",
+                    [](const MenuBrandTest& t) { t.replace("button03", KIT_ART_DIR "/icon.bmp"); },
+                    {"button03", "212 x 33"}}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What check says of a branded disc changed afterwards.
+TEST_F(MenuBrandTest, CheckFindsAChangedMenuFileAndAProgramOfAnotherVersion) {
+    const KitRun branded = brand();
+    ASSERT_EQ(branded.status, 0) << branded.output;
+    const std::string menuFile = readAll(disc.folder() / "discmenu.menu");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int status;
+        const char* severity;
+        std::string text;
+    } cases[] = {
+        {"a byte of the menu file changed",
+         [&] {
+             std::string changed = menuFile;
+             changed[changed.size() / 2] ^= 0x01;
+             disc.file("discmenu.menu", changed);
+         },
+         1, "error", "menu: discmenu.menu cannot be used: it is damaged: its checksum does not match"},
+        {"the program of another version",
+         [&] {
+             disc.file("discmenu.menu", menuFile);
+             disc.file("discmenu", "#!/bin/sh\nexit 0\n# " + versionMark("9.9"));
+         },
+         0, "warning",
+         "menu: discmenu is version 9.9, the menu file was made for " + std::string(menufile::programVersion())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const KitRun checked = check();
+        EXPECT_EQ(checked.status, c.status) << checked.output;
+        EXPECT_TRUE(checked.hasLine(c.severity, c.text)) << checked.output;
+    }
+}
+
+TEST_F(MenuBrandTest, ImageNamesThePublishersIconInAutorunInf) {
+    // The Windows program: a whole PE file, carrying this kit's version mark as the real one does.
+    disc.windowsProgram("discmenu.exe");
+    program("discmenu.exe", readAll(disc.folder() / "discmenu.exe") + versionMark(menufile::programVersion()));
+    const KitRun branded = brand();
+    ASSERT_EQ(branded.status, 0) << branded.output;
+    const fs::path image = disc.root() / "disc.iso";
+    const KitRun made = runKit({"image", disc.folder().string(), "-o", image.string(), "--label", "PRESS"});
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_FALSE(fs::exists(disc.folder() / "discmenu.ico")) << "the image's additions landed in the disc folder";
+
+    const fs::path extracted = disc.root() / "extracted";
+    const KitRun extract = run({KIT_OSIRROX, "-indev", image.string(), "-extract", "/", extracted.string()});
+    ASSERT_EQ(extract.status, 0) << extract.output;
+    EXPECT_EQ(readAll(extracted / "autorun.inf"),
+              "[autorun]\r\nopen=discmenu.exe\r\nicon=discmenu.ico\r\nlabel=PRESS\r\n");
+
+    // One 48 x 48 picture in a Windows icon file, its pixels the menu folder's icon's.
+    const std::string ico = readAll(extracted / "discmenu.ico");
+    ASSERT_GE(ico.size(), 22u);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(ico[at]); };
+    const auto le32 = [&](std::size_t at) {
+        return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | static_cast<std::uint32_t>(byte(at + 3)) << 24;
+    };
+    EXPECT_EQ(ico.substr(0, 6), std::string("\0\0\1\0\1\0", 6)) << "not an icon file of one picture";
+    EXPECT_EQ(byte(6), 48);
+    EXPECT_EQ(byte(7), 48);
+    EXPECT_EQ(le32(18), 22u) << "the picture starts after the header and its one entry";
+    EXPECT_EQ(le32(14) + 22, ico.size()) << "the entry's size is not the rest of the file";
+    SDL_RWops* rw = SDL_RWFromConstMem(ico.data(), static_cast<int>(ico.size()));
+    SDL_Surface* decoded = IMG_LoadICO_RW(rw);
+    SDL_RWclose(rw);
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(decoded);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, 48);
+    EXPECT_EQ(surface->h, 48);
+    const std::string source = readAll(picture("icon"));
+    const rt::Picture icon =
+        rt::sdl::decodePicture(std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size()));
+    int differing = 0;
+    for (int y = 0; y < 48 && surface->w == 48 && surface->h == 48; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::size_t>(y) * surface->pitch);
+        for (int x = 0; x < 48; ++x) differing += (row[x] & 0xFFFFFF) != (icon->at(x, y) & 0xFFFFFF);
+    }
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(differing, 0) << "the icon's pixels are not the menu folder's icon";
+}
+
+}  // namespace
+}  // namespace kit_test
