@@ -61,6 +61,21 @@ echo "program: $startup_disc/discmenu"
 "$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle "$idle" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 
+section "Start-up and hand-over with a publisher's menu file (X display)"
+# The same disc with discmenu.menu beside the program (the program's own art, written by the kit): the
+# file is read on the thread that decodes the menu's art while the intro plays, so the first pixel
+# and the hand-over should read as above.
+kit=$build/kit/discmenu-kit
+branded=$build/bench-media/branded-disc
+if [ -x "$kit" ]; then
+  rm -rf "$branded" "$branded-menu" && mkdir -p "$(dirname "$branded")" && cp -a "$startup_disc" "$branded" &&
+    "$kit" menu "$branded-menu" >/dev/null && "$kit" brand "$branded-menu" "$branded" --programs "$startup_disc" >/dev/null &&
+    "$bench_dir/startup_bench" --disc "$branded" --runs "$runs" --idle 1 \
+      --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
+else
+  echo "no kit in $build; not measured"
+fi
+
 section "The Windows program under Wine (X display)"
 # The Windows build beside this one, started by wine in its own quiet prefix. Wine's own start-up is
 # in every figure: on Windows the program starts without it.

@@ -208,11 +208,15 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
     contents.educationSite = values["education site"];
     contents.caption = values["caption"];
     contents.programVersion = programVersion;
-    // What the program would refuse is refused here, with the file to mend named.
+    // What the program would refuse is refused here, with the file to mend named: menu.txt for its
+    // texts, else the folder, whose pictures together may be beyond what a menu may hold.
     try {
         menufile::write(contents);
     } catch (const menufile::MenuFileError& e) {
-        why = folder + ": " + e.what();
+        const std::string problem = e.what();
+        const bool aboutText = problem.starts_with("the home page") || problem.starts_with("the education site") ||
+                               problem.starts_with("the caption");
+        why = (aboutText ? textPath : folder) + ": " + problem;
         return std::nullopt;
     }
     return contents;
