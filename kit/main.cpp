@@ -184,16 +184,15 @@ int brand(const Arguments& arguments) {
     const std::optional<menufile::MenuContents> menu =
         kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
     // The menu is drawn first: a picture the program would refuse stops here, not on a reader's screen.
-    const std::string scratch = menu ? kit::privateScratchFolder(why) : std::string();
-    bool drawn = !scratch.empty() && kit::previewMenu(*menu, scratch, why);
-    kit::removeScratchFolder(scratch);
-    if (drawn) {
+    const std::vector<std::uint8_t> file = menu ? menufile::write(*menu) : std::vector<std::uint8_t>();
+    bool shows = menu && kit::menuShows(file, why);
+    if (shows) {
         why = kit::menuIconProblem(menu->icon);
-        drawn = why.empty();
+        shows = why.empty();
     }
-    if (!drawn ||
+    if (!shows ||
         !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why) ||
-        !kit::makeMenuFile(arguments.folder, arguments.disc, std::string(menufile::programVersion()), why)) {
+        !kit::putMenuFile(file, arguments.disc, why)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }

@@ -7,7 +7,6 @@
 
 #include "common/menu_file.h"
 #include "kit/menu_preview.h"
-#include "kit/program_files.h"
 #include "runtime/posix/whole_file.h"
 #include "runtime/sdl/picture_decoder.h"
 
@@ -16,30 +15,25 @@ namespace {
 
 constexpr const char* topic = "menu";
 
-std::optional<menufile::MenuFile> readMenu(const DiscFolder& disc, std::string& why) {
-    const std::string path = disc.find(menufile::fileName);
+// The menu file's bytes, or nothing when there is none; `why` says why it cannot be read.
+std::optional<std::vector<std::uint8_t>> readMenuBytes(const DiscFolder& disc, std::string& why) {
     try {
-        std::optional<std::vector<std::uint8_t>> bytes = rt::posix::readWholeFile(path, menufile::largestFile);
-        if (!bytes) return std::nullopt;
-        return menufile::MenuFile::parse(std::move(*bytes));
+        return rt::posix::readWholeFile(disc.find(menufile::fileName), menufile::largestFile);
     } catch (const std::exception& e) {
         why = e.what();
         return std::nullopt;
     }
 }
 
-std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
-
-menufile::MenuContents contentsOf(const menufile::MenuFile& file) {
-    menufile::MenuContents contents;
-    contents.background = copyOf(file.picture(menufile::Item::background));
-    for (int n = 1; n <= 10; ++n) contents.buttons[n - 1] = copyOf(file.picture(menufile::buttonItem(n)));
-    contents.icon = copyOf(file.picture(menufile::Item::icon));
-    contents.homePage = file.homePage();
-    contents.educationSite = file.educationSite();
-    contents.caption = file.caption();
-    contents.programVersion = file.programVersion();
-    return contents;
+std::optional<menufile::MenuFile> readMenu(const DiscFolder& disc, std::string& why) {
+    std::optional<std::vector<std::uint8_t>> bytes = readMenuBytes(disc, why);
+    if (!bytes) return std::nullopt;
+    try {
+        return menufile::MenuFile::parse(std::move(*bytes));
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
 }
 
 void put16(std::string& out, std::uint32_t value) {
@@ -79,7 +73,15 @@ std::optional<std::string> programFileVersion(const std::string& path) {
 
 void checkMenu(const DiscFolder& disc, Report& report) {
     std::string why;
-    const std::optional<menufile::MenuFile> menu = readMenu(disc, why);
+    const std::optional<std::vector<std::uint8_t>> bytes = readMenuBytes(disc, why);
+    std::optional<menufile::MenuFile> menu;
+    if (bytes) {
+        try {
+            menu = menufile::MenuFile::parse(*bytes);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+    }
     if (!menu) {
         if (why.empty())
             report.add(Severity::note, topic,
@@ -89,10 +91,7 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         return;
     }
     // Drawn with the program's own code: a picture it would refuse is refused here.
-    const std::string scratch = privateScratchFolder(why);
-    const bool drawn = !scratch.empty() && previewMenu(contentsOf(*menu), scratch, why);
-    removeScratchFolder(scratch);
-    if (!drawn) {
+    if (!menuShows(*bytes, why)) {
         report.add(Severity::error, topic, why);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "art/artwork.h"
 #include "menu/menu_art.h"
+#include "runtime/byte_source.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/whole_file.h"
 #include "runtime/text_decoding.h"
@@ -30,11 +31,6 @@ std::string extensionFor(std::span<const std::uint8_t> bytes) {
     return ".jpg";
 }
 
-std::string baseName(menufile::Item item) {
-    const std::string name = menufile::itemName(item);
-    return name;
-}
-
 std::vector<menufile::Item> pictureItems() {
     std::vector<menufile::Item> items{menufile::Item::background};
     for (int n = 1; n <= 10; ++n) items.push_back(menufile::buttonItem(n));
@@ -50,26 +46,11 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::s
     return static_cast<bool>(out);
 }
 
-class MemorySource final : public rt::ByteSource {
-public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t count = std::min(size, bytes_.size() - at_);
-        std::memcpy(buffer, bytes_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
-
 // menu.txt as UTF-8: UTF-16 with its mark decoded, a UTF-8 mark dropped, and anything else that is
 // not UTF-8 read in the discs' legacy code page, as command.ini is.
 std::optional<std::string> utf8Text(const std::vector<std::uint8_t>& bytes) {
     const std::string raw(bytes.begin(), bytes.end());
-    MemorySource source(raw);
+    rt::StringSource source(raw);
     rt::Utf16Decoder decoder(source);
     std::string text;
     char buffer[4096];
@@ -107,7 +88,7 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
     };
     for (menufile::Item item : pictureItems()) {
         const std::span<const std::uint8_t> bytes = programPicture(item);
-        if (!writeFile(fs::path(folder) / (baseName(item) + extensionFor(bytes)), bytes, why)) return false;
+        if (!writeFile(fs::path(folder) / (menufile::itemName(item) + extensionFor(bytes)), bytes, why)) return false;
     }
     const std::string text =
         "; The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
@@ -127,17 +108,17 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
     for (menufile::Item item : pictureItems()) {
         std::vector<fs::path> found;
         for (const char* extension : pictureExtensions) {
-            const fs::path path = fs::path(folder) / (baseName(item) + extension);
+            const fs::path path = fs::path(folder) / (menufile::itemName(item) + extension);
             std::error_code error;
             if (fs::exists(path, error)) found.push_back(path);
         }
         if (found.empty()) {
-            why = baseName(item) + ".jpg, .png or .bmp is missing from " + folder;
+            why = menufile::itemName(item) + ".jpg, .png or .bmp is missing from " + folder;
             return std::nullopt;
         }
         if (found.size() > 1) {
-            why = "two pictures for " + baseName(item) + " in " + folder + ": " + found[0].filename().string() +
-                  " and " + found[1].filename().string() + "; keep one";
+            why = "two pictures for " + menufile::itemName(item) + " in " + folder + ": " +
+                  found[0].filename().string() + " and " + found[1].filename().string() + "; keep one";
             return std::nullopt;
         }
         std::optional<std::vector<std::uint8_t>> bytes;
@@ -222,11 +203,7 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
     return contents;
 }
 
-bool makeMenuFile(const std::string& folder, const std::string& disc, const std::string& programVersion,
-                  std::string& why) {
-    const std::optional<menufile::MenuContents> contents = readMenuFolder(folder, programVersion, why);
-    if (!contents) return false;
-    const std::vector<std::uint8_t> bytes = menufile::write(*contents);
+bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why) {
     const fs::path target = fs::path(disc) / menufile::fileName;
     const fs::path part = fs::path(disc) / (std::string(menufile::fileName) + ".part");
     if (!writeFile(part, bytes, why)) return false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/menu_file.h"
 
@@ -23,9 +25,8 @@ bool startMenuFolder(const std::string& folder, std::string& why);
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
                                                      std::string& why);
 
-// Writes the menu file made from `folder` into `disc` (as discmenu.menu, replacing one there only
-// once the new one is whole). False with `why` when it cannot.
-bool makeMenuFile(const std::string& folder, const std::string& disc, const std::string& programVersion,
-                  std::string& why);
+// Writes a menu file's bytes into `disc` as discmenu.menu, replacing one there only once the new one
+// is whole. False with `why` when it cannot.
+bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why);
 
 }  // namespace kit

@@ -128,6 +128,15 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
 
 }  // namespace
 
+bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why) {
+    try {
+        return shoot(menuFile, why).has_value();
+    } catch (const std::exception& e) {
+        why = std::string("the preview failed: ") + e.what();
+        return false;
+    }
+}
+
 bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why) {
     try {
         std::vector<std::uint8_t> file;

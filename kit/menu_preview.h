@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/menu_file.h"
 
@@ -11,5 +13,9 @@ namespace kit {
 // it is not there). Returns false with `why` set (naming the picture) when the menu would not show:
 // a picture that does not decode or is not of the size the menu lays out. Nothing is written then.
 bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why);
+
+// Whether the menu file's bytes show, drawn the same way, plain and with each button lit; false with
+// `why` as previewMenu gives it. Nothing is written.
+bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why);
 
 }  // namespace kit

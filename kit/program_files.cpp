@@ -1,10 +1,5 @@
 #include "kit/program_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -53,21 +48,6 @@ bool copyPrograms(const std::string& from, const std::string& disc, std::ostream
         return false;
     }
     return true;
-}
-
-std::string privateScratchFolder(std::string& why) {
-    std::string pattern = (fs::temp_directory_path() / "discmenu-kit-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        why = std::string("cannot make a scratch folder: ") + std::strerror(errno);
-        return {};
-    }
-    return pattern;
-}
-
-void removeScratchFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    std::error_code error;
-    fs::remove_all(folder, error);
 }
 
 }  // namespace kit

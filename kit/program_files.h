@@ -13,8 +13,4 @@ std::string programsBesideKit();
 // what it copied; false with `why` when it cannot.
 bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why);
 
-// A new folder only this user can enter, or an empty string with `why`; and its removal.
-std::string privateScratchFolder(std::string& why);
-void removeScratchFolder(const std::string& folder);
-
 }  // namespace kit

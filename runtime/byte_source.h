@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace rt {
 
@@ -11,6 +13,21 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// Bytes already in memory, given in order; they must outlive the source.
+class StringSource final : public ByteSource {
+public:
+    explicit StringSource(std::string_view text) : rest_(text) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, rest_.size());
+        std::copy_n(rest_.data(), n, buffer);
+        rest_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view rest_;
 };
 
 }  // namespace rt

@@ -13,20 +13,6 @@ constexpr std::size_t chunkSize = 4096;
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
 
-class StringSource final : public ByteSource {
-public:
-    explicit StringSource(std::string_view text) : rest_(text) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min(size, rest_.size());
-        std::copy_n(rest_.data(), n, buffer);
-        rest_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view rest_;
-};
-
 }  // namespace
 
 int ItemReader::peek(std::size_t ahead) {
