@@ -12,16 +12,6 @@
 namespace kit_test {
 namespace {
 
-// Text as Windows Notepad saves "Unicode": a byte order mark, then UTF-16 little-endian.
-std::string utf16LittleEndian(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 // The line "内容\查看器 --page 3" in each encoding command.ini may be saved in.
 const std::string viewerLineUtf16 = utf16LittleEndian(u"内容\\查看器 --page 3\r\n");
 const std::string viewerLineGb18030 = "\xC4\xDA\xC8\xDD\\\xB2\xE9\xBF\xB4\xC6\xF7 --page 3\r\n";

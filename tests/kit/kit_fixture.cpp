@@ -152,4 +152,13 @@ void DiscFolder::makeGood() const {
     linuxProgram("velkbook/book.exe");
 }
 
+std::string utf16LittleEndian(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 }  // namespace kit_test

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit_test {
@@ -17,6 +18,8 @@ struct KitRun {
 
 // The whole of a file; empty when it cannot be read.
 std::string readAll(const std::filesystem::path& path);
+// Text as Windows Notepad saves "Unicode": a byte order mark, then UTF-16 little-endian.
+std::string utf16LittleEndian(std::u16string_view text);
 
 // Runs a program with an argument vector and returns what it gave.
 KitRun run(const std::vector<std::string>& argv);

@@ -24,16 +24,6 @@ std::string versionMark(std::string_view version) {
     return menufile::versionMarkPrefix + std::string(version) + std::string(1, '\0');
 }
 
-// Text as Windows Notepad saves "Unicode": a byte order mark, then UTF-16 little-endian.
-std::string utf16LittleEndian(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 // Every file below the folder with its bytes: anything written there changes it.
 std::map<std::string, std::string> contentsOf(const fs::path& folder) {
     std::map<std::string, std::string> files;

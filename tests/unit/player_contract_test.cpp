@@ -710,16 +710,23 @@ struct StallRun {
     double limit;           // how long the watchdog gives it
 };
 
-class PlayerContractStall : public PlayerContract, public ::testing::WithParamInterface<StallRun> {};
+class PlayerContractStall : public PlayerContract, public ::testing::WithParamInterface<StallRun> {
+protected:
+    // Plays, with the clock held, a file whose reader answers "later" for ever once it has given
+    // GetParam().laterFrom pictures.
+    std::unique_ptr<Player> startStuckReader() {
+        FileScript script = pictureFile(picturesEvery(0.1, 10));
+        script.laterForever = true;
+        script.laterFrom = GetParam().laterFrom;
+        clock.hold();
+        return start(script);
+    }
+};
 
 // A reader that stops moving is ended by the watchdog once the clock passes the limit; paused, it is left alone.
 TEST_P(PlayerContractStall, AReaderThatStopsMovingEndsStoppedButNotWhilePaused) {
     const StallRun& run = GetParam();
-    FileScript script = pictureFile(picturesEvery(0.1, 10));
-    script.laterForever = true;
-    script.laterFrom = run.laterFrom;
-    clock.hold();
-    auto player = start(script);
+    auto player = startStuckReader();
     const PlayState moving = run.laterFrom > 0 ? playing : transitioning;
     ASSERT_TRUE(listener.waitFor(moving));
     ASSERT_TRUE(log->waitForReads(static_cast<int>(run.laterFrom) + 1));
@@ -758,11 +765,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractStall,
 // Before the first picture as after it.
 TEST_P(PlayerContractStall, AReaderWithNothingToGiveDoesNotMakeTheWorkerSpin) {
     const StallRun& run = GetParam();
-    FileScript script = pictureFile(picturesEvery(0.1, 10));
-    script.laterForever = true;
-    script.laterFrom = run.laterFrom;
-    clock.hold();
-    auto player = start(script);
+    auto player = startStuckReader();
     ASSERT_TRUE(log->waitForReads(static_cast<int>(run.laterFrom) + 1));
     std::this_thread::sleep_for(aMoment / 3);
     const int before = [&] {
