@@ -39,11 +39,6 @@ const menufile::MenuFile* MenuArt::menu() const {
     return menu_ ? &*menu_ : nullptr;
 }
 
-bool MenuArt::read() const {
-    std::lock_guard lock(mutex_);
-    return loaded_;
-}
-
 std::span<const std::uint8_t> MenuArt::background() const {
     const menufile::MenuFile* file = menu();
     return file ? file->picture(menufile::Item::background) : art::background();

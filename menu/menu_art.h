@@ -38,8 +38,6 @@ public:
     static std::string builtInEducationSite();
     // Whether a publisher's menu file is there (and sound).
     bool fromPublisher() const { return menu() != nullptr; }
-    // Whether the file has been read (well or not), without reading it.
-    bool read() const;
     // Runs `task` on the reading thread once the file has been read, well or not. Set it before the
     // file is first asked for.
     void whenRead(std::function<void()> task) { whenRead_ = std::move(task); }
