@@ -14,6 +14,13 @@ std::span<const std::uint8_t> background();
 // Throws std::out_of_range for any other n.
 std::span<const std::uint8_t> buttonPicture(int n);
 
+// The same pictures drawn at twice the size, for desktops scaled 150 % and more: the background
+// as a JPEG file of 1596 x 1198, button picture n as a 24-bit BMP file of 424 x 66 (1..8) or
+// 180 x 44 (9 and 10); empty where the art has none. Throws std::out_of_range as buttonPicture
+// does.
+std::span<const std::uint8_t> background2x();
+std::span<const std::uint8_t> buttonPicture2x(int n);
+
 // Program icon: a 24-bit BMP file, 48 x 48.
 std::span<const std::uint8_t> icon();
 

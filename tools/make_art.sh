@@ -6,6 +6,12 @@
 #   button09..10.bmp       90 x 22 close label (normal, lit)
 #   icon.bmp               48 x 48 publisher emblem
 #
+# and the same pictures drawn at twice the size for desktops scaled 150 % and more, from the same
+# description (shapes, text and positions times two, not the small pictures enlarged):
+#
+#   background_2x.jpg      1596 x 1198
+#   button01..10_2x.bmp    424 x 66 and 180 x 44
+#
 # Usage: tools/make_art.sh [output-folder]      (default: art/ next to tools/)
 #
 # The output is committed; re-running gives the same pictures. Needs
@@ -111,6 +117,17 @@ convert -size 192x192 xc:none \
     "$tmp/emblem_big.png"
 
 convert "$tmp/emblem_big.png" -filter Lanczos -resize 48x48 "$tmp/emblem48.png"
+convert "$tmp/emblem_big.png" -filter Lanczos -resize 96x96 "$tmp/emblem96.png"
+
+# Every picture below is drawn at a factor S, 1 or 2: positions and sizes in the 1x picture's pixels
+# go through these. A start coordinate or a length is multiplied; the last pixel of a span ends
+# S - 1 pixels further on, so that a 2x shape covers exactly the pixels its 1x shape covers, twice
+# over; a point between pixels (a line's end) is multiplied as it is.
+S=1
+at() { echo $(($1 * S)); }
+last() { echo $(($1 * S + S - 1)); }
+real() { awk -v v="$1" -v s="$S" 'BEGIN { printf "%g", v * s }'; }
+suffix() { ((S == 1)) || printf '_%dx' "$S"; }
 
 # --- buttons ----------------------------------------------------------------
 
@@ -120,39 +137,44 @@ bmp() { # <in> <out>: uncompressed 24-bit BMP with a 54-byte header
 
 # Menu bar: rounded bar on the panel colour, label centred.
 bar() { # <out> <label> <top> <bottom> <edge> <text> <shine>
-    convert -size 212x33 xc:"$PANEL" \
-        \( -size 212x33 gradient:"$3"-"$4" \) \
-        \( -size 212x33 xc:black -fill white -draw 'roundrectangle 0,0 211,32 5,5' \) \
+    local size="$(at 212)x$(at 33)" outline="roundrectangle 0,0 $(last 211),$(last 32) $(at 5),$(at 5)"
+    convert -size "$size" xc:"$PANEL" \
+        \( -size "$size" gradient:"$3"-"$4" \) \
+        \( -size "$size" xc:black -fill white -draw "$outline" \) \
         -composite \
-        -fill none -stroke "$7" -strokewidth 1 -draw 'line 5,1 206,1' \
-        -stroke "$5" -draw 'roundrectangle 0,0 211,32 5,5' \
-        -stroke none -fill "$6" -font "$FONT" -pointsize 17 \
-        -gravity center -annotate +0-1 "$2" \
+        -fill none -stroke "$7" -strokewidth "$S" -draw "line $(at 5),$(at 1) $(last 206),$(at 1)" \
+        -stroke "$5" -draw "$outline" \
+        -stroke none -fill "$6" -font "$FONT" -pointsize "$(at 17)" \
+        -gravity center -annotate "+0-$(at 1)" "$2" \
         "$tmp/bar.png"
     bmp "$tmp/bar.png" "$1"
 }
 
-labels=("浏览光盘" "浏览Quorin图书" "访问Quorin网站" "访问Quorin教育资源网")
-for i in 0 1 2 3; do
-    n=$((2 * i + 1))
-    bar "$out/$(printf 'button%02d.bmp' "$n")" "${labels[$i]}" \
-        '#f4f6f8' '#d5dbe2' '#a3aebb' "$INK" '#ffffff'
-    bar "$out/$(printf 'button%02d.bmp' $((n + 1)))" "${labels[$i]}" \
-        '#5aa2ec' '#2563b4' '#1b4f94' '#ffffff' '#8cc0f4'
-done
-
 # Close label: "关闭窗口" and a small box with a cross, on the header colour.
 close_label() { # <out> <text colour> <box colour>
-    convert -size 90x22 xc:"$HEADER" \
-        -font "$FONT" -pointsize 13 -fill "$2" -gravity west -annotate +8-1 '关闭窗口' \
+    convert -size "$(at 90)x$(at 22)" xc:"$HEADER" \
+        -font "$FONT" -pointsize "$(at 13)" -fill "$2" -gravity west -annotate "+$(at 8)-$(at 1)" '关闭窗口' \
         -gravity northwest -fill "$3" -stroke none \
-        -draw 'roundrectangle 68,4 81,17 2,2' \
-        -stroke white -strokewidth 1.6 -draw 'line 71.5,7.5 78.5,14.5' -draw 'line 78.5,7.5 71.5,14.5' \
+        -draw "roundrectangle $(at 68),$(at 4) $(last 81),$(last 17) $(at 2),$(at 2)" \
+        -stroke white -strokewidth "$(real 1.6)" \
+        -draw "line $(real 71.5),$(real 7.5) $(real 78.5),$(real 14.5)" \
+        -draw "line $(real 78.5),$(real 7.5) $(real 71.5),$(real 14.5)" \
         "$tmp/close.png"
     bmp "$tmp/close.png" "$1"
 }
-close_label "$out/button09.bmp" "$DEEP" "$DEEP"
-close_label "$out/button10.bmp" '#3d8fe6' '#3d8fe6'
+
+labels=("浏览光盘" "浏览Quorin图书" "访问Quorin网站" "访问Quorin教育资源网")
+buttons() {
+    for i in 0 1 2 3; do
+        n=$((2 * i + 1))
+        bar "$out/$(printf 'button%02d' "$n")$(suffix).bmp" "${labels[$i]}" \
+            '#f4f6f8' '#d5dbe2' '#a3aebb' "$INK" '#ffffff'
+        bar "$out/$(printf 'button%02d' $((n + 1)))$(suffix).bmp" "${labels[$i]}" \
+            '#5aa2ec' '#2563b4' '#1b4f94' '#ffffff' '#8cc0f4'
+    done
+    close_label "$out/button09$(suffix).bmp" "$DEEP" "$DEEP"
+    close_label "$out/button10$(suffix).bmp" '#3d8fe6' '#3d8fe6'
+}
 
 # --- icon -------------------------------------------------------------------
 
@@ -164,42 +186,53 @@ bmp "$tmp/icon.png" "$out/icon.bmp"
 panel_x0=$((BAR_X - 22)) panel_x1=$((BAR_X + 212 + 21))
 panel_y0=$((BAR_YS[0] - 20)) panel_y1=$((BAR_YS[3] + 33 + 19))
 
-# Soft shadow under the panel.
-convert -size ${W}x${H} xc:none -fill 'rgba(28,74,140,0.22)' \
-    -draw "roundrectangle $((panel_x0)),$((panel_y0 + 4)) $((panel_x1)),$((panel_y1 + 4)) 12,12" \
-    -channel A -blur 0x6 +channel "$tmp/shadow.png"
+background() {
+    local w h
+    w=$(at $W) h=$(at $H)
+    # Soft shadow under the panel.
+    convert -size ${w}x${h} xc:none -fill 'rgba(28,74,140,0.22)' \
+        -draw "roundrectangle $(at $panel_x0),$(at $((panel_y0 + 4))) $(last $panel_x1),$(last $((panel_y1 + 4))) $(at 12),$(at 12)" \
+        -channel A -blur "0x$(at 6)" +channel "$tmp/shadow.png"
 
-convert -size ${W}x${H} gradient:'#f2f7fc'-'#d3e1ef' \
-    -fill 'rgba(255,255,255,0.28)' -draw 'circle 700,470 700,230' \
-    -fill 'rgba(255,255,255,0.22)' -draw 'circle 80,520 80,360' \
-    -fill 'rgba(43,95,166,0.05)' -draw 'circle 770,190 770,90' \
-    -fill "$HEADER" -draw "rectangle 0,0 $((W - 1)),$((HEADER_H - 1))" \
-    -fill "$ACCENT" -draw "rectangle 0,$HEADER_H $((W - 1)),$((HEADER_H + 1))" \
-    -fill '#8fb4e0' -draw "rectangle 0,$((HEADER_H + 2)) $((W - 1)),$((HEADER_H + 2))" \
-    "$tmp/shadow.png" -composite \
-    -fill "$PANEL" -stroke "$PANEL_EDGE" -strokewidth 1 \
-    -draw "roundrectangle $panel_x0,$panel_y0 $panel_x1,$panel_y1 12,12" \
-    -stroke none \
-    "$tmp/emblem48.png" -geometry +18+12 -composite \
-    -font "$BOLD" -pointsize 30 -fill "$DEEP" -gravity northwest -annotate +78+5 'Quorin' \
-    -font "$FONT" -pointsize 12 -fill "$SOFT_INK" -annotate +80+44 '图书 · 教育 · 数字资源' \
-    -gravity north \
-    -font "$BOLD" -pointsize 22 -fill "$DEEP" -annotate +0+128 '致读者' \
-    -fill "$ACCENT" -draw 'rectangle 318,145 354,146' -draw 'rectangle 444,145 480,146' \
-    -font "$FONT" -pointsize 17 -fill "$INK" \
-    -annotate +0+178 '本光盘是图书的配套资源，请配合图书一起使用。' \
-    -annotate +0+208 '请点击下方按钮浏览光盘内容，或访问我们的网站。' \
-    -font "$FONT" -pointsize 13 -fill "$SOFT_INK" \
-    -annotate +0+246 '如光盘不能正常运行，请参阅光盘根目录中的说明文件。' \
-    -fill "$DEEP" -draw "rectangle 0,$FOOTER_Y $((W - 1)),$((H - 1))" \
-    -fill '#4f82c4' -draw "rectangle 0,$FOOTER_Y $((W - 1)),$FOOTER_Y" \
-    -font "$FONT" -pointsize 15 -fill white -gravity south -annotate +0+9 'www.quorin.example' \
-    -gravity northwest \
-    "$out/button09.bmp" -geometry +$CLOSE_X+$CLOSE_Y -composite \
-    "$tmp/background.png"
+    convert -size ${w}x${h} gradient:'#f2f7fc'-'#d3e1ef' \
+        -fill 'rgba(255,255,255,0.28)' -draw "circle $(at 700),$(at 470) $(at 700),$(at 230)" \
+        -fill 'rgba(255,255,255,0.22)' -draw "circle $(at 80),$(at 520) $(at 80),$(at 360)" \
+        -fill 'rgba(43,95,166,0.05)' -draw "circle $(at 770),$(at 190) $(at 770),$(at 90)" \
+        -fill "$HEADER" -draw "rectangle 0,0 $(last $((W - 1))),$(last $((HEADER_H - 1)))" \
+        -fill "$ACCENT" -draw "rectangle 0,$(at $HEADER_H) $(last $((W - 1))),$(last $((HEADER_H + 1)))" \
+        -fill '#8fb4e0' -draw "rectangle 0,$(at $((HEADER_H + 2))) $(last $((W - 1))),$(last $((HEADER_H + 2)))" \
+        "$tmp/shadow.png" -composite \
+        -fill "$PANEL" -stroke "$PANEL_EDGE" -strokewidth "$S" \
+        -draw "roundrectangle $(at $panel_x0),$(at $panel_y0) $(last $panel_x1),$(last $panel_y1) $(at 12),$(at 12)" \
+        -stroke none \
+        "$tmp/emblem$(at 48).png" -geometry "+$(at 18)+$(at 12)" -composite \
+        -font "$BOLD" -pointsize "$(at 30)" -fill "$DEEP" -gravity northwest -annotate "+$(at 78)+$(at 5)" 'Quorin' \
+        -font "$FONT" -pointsize "$(at 12)" -fill "$SOFT_INK" -annotate "+$(at 80)+$(at 44)" '图书 · 教育 · 数字资源' \
+        -gravity north \
+        -font "$BOLD" -pointsize "$(at 22)" -fill "$DEEP" -annotate "+0+$(at 128)" '致读者' \
+        -fill "$ACCENT" -draw "rectangle $(at 318),$(at 145) $(last 354),$(last 146)" \
+        -draw "rectangle $(at 444),$(at 145) $(last 480),$(last 146)" \
+        -font "$FONT" -pointsize "$(at 17)" -fill "$INK" \
+        -annotate "+0+$(at 178)" '本光盘是图书的配套资源，请配合图书一起使用。' \
+        -annotate "+0+$(at 208)" '请点击下方按钮浏览光盘内容，或访问我们的网站。' \
+        -font "$FONT" -pointsize "$(at 13)" -fill "$SOFT_INK" \
+        -annotate "+0+$(at 246)" '如光盘不能正常运行，请参阅光盘根目录中的说明文件。' \
+        -fill "$DEEP" -draw "rectangle 0,$(at $FOOTER_Y) $(last $((W - 1))),$(last $((H - 1)))" \
+        -fill '#4f82c4' -draw "rectangle 0,$(at $FOOTER_Y) $(last $((W - 1))),$(last $FOOTER_Y)" \
+        -font "$FONT" -pointsize "$(at 15)" -fill white -gravity south -annotate "+0+$(at 9)" 'www.quorin.example' \
+        -gravity northwest \
+        "$out/button09$(suffix).bmp" -geometry "+$(at $CLOSE_X)+$(at $CLOSE_Y)" -composite \
+        "$tmp/background.png"
 
-convert "$tmp/background.png" -strip -interlace none -quality 90 \
-    -sampling-factor 1x1 "$out/background.jpg"
+    convert "$tmp/background.png" -strip -interlace none -quality 90 \
+        -sampling-factor 1x1 "$out/background$(suffix).jpg"
+}
+
+for S in 1 2; do
+    buttons
+    background
+done
+S=1
 
 # --- self-check -------------------------------------------------------------
 
@@ -252,6 +285,12 @@ done
 check_bmp button09.bmp 90 22
 check_bmp button10.bmp 90 22
 check_bmp icon.bmp 48 48
+check background_2x.jpg 1596 1198
+for n in 1 2 3 4 5 6 7 8; do
+    check_bmp "$(printf 'button%02d_2x.bmp' "$n")" 424 66
+done
+check_bmp button09_2x.bmp 180 44
+check_bmp button10_2x.bmp 180 44
 
 if ((fail)); then
     echo "make_art: FAILED" >&2
