@@ -31,6 +31,7 @@ void Application::runLoop() {
 void Application::dispatch(const BackendEvent& event) {
     using Kind = BackendEvent::Kind;
     if (ended_) return;
+    if (event.kind == Kind::wake && frontWanted_.exchange(false)) bringShownWindowToFront();
     if (errorBox_) {
         dispatchToErrorBox(event);
         return;
@@ -135,6 +136,21 @@ void Application::post(std::function<void()> task) {
 void Application::flushForms() {
     if (ended_) return;
     auto waiting = std::move(needFlush_);
+void Application::bringToFront() {
+    frontWanted_ = true;
+    backend_.wake();
+}
+
+void Application::bringShownWindowToFront() {
+    if (errorBox_) {
+        backend_.bringToFront(errorBox_->window());
+        return;
+    }
+    for (const auto& [window, form] : windows_) {
+        if (form->Visible()) backend_.bringToFront(window);
+    }
+}
+
     needFlush_.clear();
     // Drawing can fail too, for want of memory if nothing else; that is reported like any error.
     guarded([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -95,6 +96,11 @@ public:
     void post(std::function<void()> task);
 
     // How media players play their files: the platform gives its player, tests a scripted one.
+    // Thread-safe: brings the window the reader sees (the error box while it is up) to the front, as
+    // soon as the event loop gets to it. A later start of the program for the same disc asks for this
+    // instead of showing a second intro.
+    void bringToFront();
+
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
     // How the error box sets its text; a renderer that needs no font until main picks the desktop's.
@@ -139,6 +145,7 @@ private:
     void redrawWhole(Form& form);
 
     Backend& backend_;
+    void bringShownWindowToFront();
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<WindowHandle, Form*> windows_;
     // Decodes the pictures of forms not yet shown; stopped before the forms go.
@@ -154,6 +161,9 @@ private:
     std::unique_ptr<ErrorBox> errorBox_;
     bool showingSystemBox_ = false;
     bool ended_ = false;
+    // Kept apart from the posted tasks, which wait while the error box is up: the box is brought to
+    // the front too.
+    std::atomic<bool> frontWanted_{false};
     int exitStatus_ = 0;
 };
 

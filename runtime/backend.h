@@ -86,6 +86,9 @@ public:
     virtual BackendEvent waitEvent() = 0;
     // Thread-safe: makes waitEvent() return a wake event.
     virtual void wake() = 0;
+    // Puts a shown window in front of every other and gives it the keyboard, restoring it first
+    // when the reader has minimised it: a later start of the program hands its reader over to it.
+    virtual void bringToFront(WindowHandle window) = 0;
 
     virtual PixelSize screenSize() = 0;
     virtual std::string programFolder() = 0;

@@ -124,6 +124,8 @@ BackendEvent HeadlessBackend::waitEvent() {
                            [this] { return !events_.empty() || pendingWakes_ > 0; });
     if (pendingWakes_ > 0) {
         --pendingWakes_;
+void HeadlessBackend::bringToFront(WindowHandle window) { log.push_back("front " + windows_.at(window).title); }
+
         return {.kind = BackendEvent::Kind::wake};
     }
     if (!events_.empty()) {

@@ -98,7 +98,8 @@ public:
     std::vector<std::string> openedAddresses;
     std::vector<int> openedShowCommands;  // how each opened address asked to be shown
     RecordingAudio* lastAudio = nullptr;
-    // Sequence of calls that change what is on the screen, e.g. "show 1", "hide 2", "move 1".
+    // Sequence of calls that change what is on the screen, by window title, e.g. "show Intro",
+    // "hide Intro", "move Menu", "front Menu".
     std::vector<std::string> log;
 
     // --- Backend ---
@@ -117,6 +118,7 @@ public:
     std::string programFolder() override { return folder; }
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address, int showCommand) override {
+    void bringToFront(WindowHandle window) override;
         openedAddresses.push_back(address);
         openedShowCommands.push_back(showCommand);
     }

@@ -187,6 +187,14 @@ void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<c
         auto& presenter = presenters_[handle];
         if (!presenter) presenter = X11Presenter::forWindow(window);
         if (presenter) presenter->present(contents, dirty);
+void SdlBackend::bringToFront(WindowHandle handle) {
+    SDL_Window* window = windowOf(handle);
+    if (!window) return;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    // On X11 this asks the window manager to activate the window, as a taskbar does.
+    SDL_RaiseWindow(window);
+}
+
         return;
     }
     std::vector<SDL_Rect> rects;

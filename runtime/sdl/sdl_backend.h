@@ -29,6 +29,7 @@ public:
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
+    void bringToFront(WindowHandle window) override;
     void wake() override;
     // Thread-safe: asks the event loop to end the program, as the window system's quit does.
     void requestQuit();

@@ -317,6 +317,13 @@ void Win32Backend::wake() {
 }
 
 void Win32Backend::requestQuit() { PostMessageW(messageWindow_, quitMessage, 0, 0); }
+void Win32Backend::bringToFront(WindowHandle handle) {
+    PopupWindow* window = windowOf(handle);
+    if (!window) return;
+    if (IsIconic(window->hwnd())) ShowWindow(window->hwnd(), SW_RESTORE);
+    SetForegroundWindow(window->hwnd());
+}
+
 
 PixelSize Win32Backend::screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 

@@ -33,6 +33,7 @@ public:
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
     void wake() override;
+    void bringToFront(WindowHandle window) override;
     // Thread-safe: asks the event loop to end the program, as the end of the session does.
     void requestQuit();
     PixelSize screenSize() override;
