@@ -11,7 +11,7 @@ namespace rt {
 namespace {
 // Until the platform's player is given, a player control reports that it cannot play.
 std::unique_ptr<PlaybackControl> noPlayback(const std::string& path, const PlaybackOptions&, PlaybackListener&) {
-    throw RuntimeError(error::internal, "No media player to play " + path);
+    throw RuntimeError(error::internal, RuntimeMessage::noMediaPlayer, {path});
 }
 }  // namespace
 
@@ -234,18 +234,19 @@ void Application::finish(int status) {
 
 void Application::reportError(std::exception_ptr error) {
     int number = error::internal;
-    std::string text = "Unknown error";
+    std::string text = runtimeText(language_, RuntimeMessage::unknownError);
     try {
         std::rethrow_exception(error);
     } catch (const RuntimeError& e) {
         number = e.number();
-        text = e.what();
+        text = e.text(language_);
     } catch (const std::exception& e) {
         text = e.what();
     } catch (...) {
     }
     const std::string title = "discmenu";
-    const std::string message = "Run-time error '" + std::to_string(number) + "':\n\n" + text;
+    const std::string values[] = {std::to_string(number), text};
+    const std::string message = runtimeText(language_, RuntimeMessage::errorBoxMessage, values);
     // The error is written out whether or not a box shows it, so it is never lost.
     backend_.logError(title, message);
     if (errorBox_ || showingSystemBox_) return;  // one box at a time; a later error is only logged
@@ -257,7 +258,8 @@ void Application::reportError(std::exception_ptr error) {
         return;
     }
     try {
-        errorBox_ = std::make_unique<ErrorBox>(backend_, *textRenderer_, title, message);
+        errorBox_ = std::make_unique<ErrorBox>(backend_, *textRenderer_, title, message,
+                                               runtimeText(language_, RuntimeMessage::errorBoxOk));
     } catch (...) {
         // No window to show it in: the error output holds it, and the program ends now.
         finish(1);

@@ -15,6 +15,7 @@
 #include "runtime/backend.h"
 #include "runtime/error_box.h"
 #include "runtime/form.h"
+#include "runtime/language.h"
 #include "runtime/picture.h"
 #include "runtime/picture_prefetch.h"
 #include "runtime/playback.h"
@@ -103,6 +104,11 @@ public:
 
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
+    // The language of the error box, which the platform chooses from the reader's settings as the
+    // program starts; English until then.
+    void setLanguage(Language language) { language_ = language; }
+    Language language() const { return language_; }
+
     // How the error box sets its text; a renderer that needs no font until main picks the desktop's.
     void setTextRenderer(std::unique_ptr<TextRenderer> renderer) { textRenderer_ = std::move(renderer); }
     // The error box while it is up, otherwise null.
@@ -159,6 +165,7 @@ private:
     // Declared before the box, which draws with it until it goes.
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<ErrorBox> errorBox_;
+    Language language_ = Language::english;
     bool showingSystemBox_ = false;
     bool ended_ = false;
     // Kept apart from the posted tasks, which wait while the error box is up: the box is brought to

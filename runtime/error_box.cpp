@@ -20,12 +20,14 @@ bool dismissesTheBox(Key key) {
 
 }  // namespace
 
-ErrorBox::ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message)
+ErrorBox::ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message,
+                   std::string okLabel)
     : backend_(backend),
       renderer_(renderer),
       title_(std::move(title)),
       message_(std::move(message)),
-      layout_(layOutErrorBox(title_, message_, backend.screenSize(), renderer)),
+      okLabel_(std::move(okLabel)),
+      layout_(layOutErrorBox(title_, message_, okLabel_, backend.screenSize(), renderer)),
       contents_(layout_.size.width, layout_.size.height) {
     paint();
     window_ = backend_.createWindow(layout_.size, title_);
@@ -107,7 +109,7 @@ void ErrorBox::paint() {
     if (hovered_)
         outlineRect(contents_, {ok.x + 1, ok.y + 1, ok.width - 2, ok.height - 2}, held ? pressedBorder : buttonBorder,
                     all);
-    renderer_.draw(contents_, errorBoxOkLabel, layout_.okLabelAt, buttonText, ok);
+    renderer_.draw(contents_, okLabel_, layout_.okLabelAt, buttonText, ok);
 }
 
 void ErrorBox::presentAll() {

@@ -14,8 +14,10 @@ namespace rt {
 // of the program.
 class ErrorBox {
 public:
-    // Opens and shows the box. Raises whatever the backend raises when no window can be made.
-    ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message);
+    // Opens and shows the box, its button labelled `okLabel` in the reader's language. Raises
+    // whatever the backend raises when no window can be made.
+    ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message,
+             std::string okLabel);
     ~ErrorBox();
     ErrorBox(const ErrorBox&) = delete;
     ErrorBox& operator=(const ErrorBox&) = delete;
@@ -29,6 +31,7 @@ public:
     WindowHandle window() const { return window_; }
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
+    const std::string& okLabel() const { return okLabel_; }
     const ErrorBoxLayout& layout() const { return layout_; }
     bool okHighlighted() const { return hovered_; }
     const Image& contents() const { return contents_; }
@@ -42,6 +45,7 @@ private:
     const TextRenderer& renderer_;
     std::string title_;
     std::string message_;
+    std::string okLabel_;
     ErrorBoxLayout layout_;
     Image contents_;
     WindowHandle window_ = 0;

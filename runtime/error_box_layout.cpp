@@ -17,8 +17,8 @@ constexpr int buttonMargin = 10;
 
 }  // namespace
 
-ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, PixelSize screen,
-                              const TextRenderer& renderer) {
+ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, std::string_view okLabel,
+                              PixelSize screen, const TextRenderer& renderer) {
     ErrorBoxLayout layout;
     const int lineHeight = renderer.lineHeight();
     const int widestMessage = std::max(1, screen.width - 2 * (frame + padding));
@@ -27,7 +27,7 @@ ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, 
 
     int textWidth = measure(renderer, title);
     for (const std::string& line : layout.lines) textWidth = std::max(textWidth, measure(renderer, line));
-    const int buttonWidth = std::max(buttonMinimumWidth, measure(renderer, errorBoxOkLabel) + 2 * padding);
+    const int buttonWidth = std::max(buttonMinimumWidth, measure(renderer, okLabel) + 2 * padding);
     const int contentWidth = std::min(widestMessage, std::max({textWidth, smallestMessageWidth, buttonWidth}));
     const int width = std::min(screen.width, contentWidth + 2 * (frame + padding));
 
@@ -50,7 +50,7 @@ ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, 
     layout.buttonBand = {frame, layout.messageArea.y + messageHeight, inner, bandHeight};
     layout.okButton = {width - frame - buttonMargin - buttonWidth, layout.buttonBand.y + buttonMargin, buttonWidth,
                        buttonHeight};
-    layout.okLabelAt = {layout.okButton.x + (buttonWidth - measure(renderer, errorBoxOkLabel)) / 2,
+    layout.okLabelAt = {layout.okButton.x + (buttonWidth - measure(renderer, okLabel)) / 2,
                         layout.okButton.y + (buttonHeight - lineHeight) / 2};
     return layout;
 }

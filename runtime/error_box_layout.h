@@ -9,8 +9,6 @@
 
 namespace rt {
 
-inline constexpr char errorBoxOkLabel[] = "OK";
-
 // Where everything in the error box goes, in the box's own pixels: a frame, a title bar, the
 // message on a white area, and the OK button on a band beneath it.
 struct ErrorBoxLayout {
@@ -28,7 +26,7 @@ struct ErrorBoxLayout {
 // Lays the box out for a screen. The message wraps at a comfortable reading width, narrower still
 // on a small screen, so the box is never wider than the screen; on a screen too short for the whole
 // message the lines that do not fit are left out (the message also goes to the error output).
-ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, PixelSize screen,
-                              const TextRenderer& renderer);
+ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, std::string_view okLabel,
+                              PixelSize screen, const TextRenderer& renderer);
 
 }  // namespace rt

@@ -6,8 +6,8 @@ namespace rt {
 
 const ImageList::ListImage& ImageList::ListImages(int index) const {
     if (index < 1 || index > count()) {
-        throw RuntimeError(35600, "Index out of bounds: picture " + std::to_string(index) + " of a list of " +
-                                      std::to_string(count()));
+        throw RuntimeError(35600, RuntimeMessage::pictureIndexOutOfBounds,
+                           {std::to_string(index), std::to_string(count())});
     }
     return images_[static_cast<std::size_t>(index - 1)];
 }

@@ -12,14 +12,12 @@ std::string decoded(std::string item, bool wasUtf16, const std::string& path, co
     if (isValidUtf8(item)) return item;
     // Text saved as UTF-16 is never in the legacy code page as well: it is damaged.
     if (wasUtf16) {
-        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path +
-                                                       " holds damaged UTF-16 text in the item read");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::itemHoldsDamagedUtf16, {path});
     }
     if (legacy.toUtf8) {
         if (std::optional<std::string> converted = legacy.toUtf8(item)) return std::move(*converted);
     }
-    throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path +
-                                                   " holds text in neither UTF-8 nor " + legacy.name);
+    throw RuntimeError(error::invalidArgument, RuntimeMessage::itemInNeitherEncoding, {path, legacy.name});
 }
 
 }  // namespace
@@ -27,21 +25,19 @@ std::string decoded(std::string item, bool wasUtf16, const std::string& path, co
 std::string itemText(ItemResult result, bool readFailed, bool wasUtf16, const std::string& path,
                      const LegacyCodePage& legacy) {
     // A failed read looks like the end of the file to the reader; report it as what it is.
-    if (readFailed) throw RuntimeError(error::pathAccess, "Path/File access error: " + path);
+    if (readFailed) throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccess, {path});
     switch (result.status) {
         case ItemResult::Status::found:
             return decoded(std::move(result.text), wasUtf16, path, legacy);
         case ItemResult::Status::pastEnd:
-            throw RuntimeError(error::inputPastEnd, "Input past end of file: " + path);
+            throw RuntimeError(error::inputPastEnd, RuntimeMessage::inputPastEnd, {path});
         case ItemResult::Status::tooLong:
-            throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: " + path +
-                                                           " holds an item longer than " +
-                                                           std::to_string(ItemReader::maxItemBytes) + " bytes");
+            throw RuntimeError(error::invalidArgument, RuntimeMessage::itemTooLong,
+                               {path, std::to_string(ItemReader::maxItemBytes)});
         case ItemResult::Status::nulByte:
             break;
     }
-    throw RuntimeError(error::invalidArgument,
-                       "Invalid procedure call or argument: " + path + " holds a NUL byte in the item read");
+    throw RuntimeError(error::invalidArgument, RuntimeMessage::itemHoldsNul, {path});
 }
 
 }  // namespace rt

@@ -161,19 +161,19 @@ std::string HeadlessBackend::nativePath(const std::string& formPath) {
 
 std::unique_ptr<TextFile> HeadlessBackend::openTextFile(const std::string& formPath) {
     if (onOpenTextFile) return onOpenTextFile(formPath);
-    throw RuntimeError(error::fileNotFound, "File not found: " + formPath);
+    throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {formPath});
 }
 
 std::optional<std::vector<std::uint8_t>> HeadlessBackend::readFile(const std::string& formPath, std::size_t limit) {
     if (!onReadFile) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> bytes = onReadFile(formPath);
-    if (bytes && bytes->size() > limit) throw RuntimeError(error::pathAccess, formPath + " is too large");
+    if (bytes && bytes->size() > limit) throw RuntimeError(error::pathAccess, RuntimeMessage::fileTooLarge, {formPath});
     return bytes;
 }
 
 Picture HeadlessBackend::decodePicture(std::span<const std::uint8_t> bytes) {
     if (onDecodePicture) return onDecodePicture(bytes);
-    throw RuntimeError(error::invalidPicture, "Invalid picture: no picture decoder");
+    throw RuntimeError(error::invalidPicture, RuntimeMessage::invalidPictureNoDecoder);
 }
 
 std::unique_ptr<AudioOutput> HeadlessBackend::openAudio(int sampleRate, int channels) {

@@ -13,6 +13,7 @@
 #include "runtime/platform.h"
 #include "runtime/playback/deferred_playback_factory.h"
 #include "runtime/playback/player.h"
+#include "runtime/posix/locale_variables.h"
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
 #include "runtime/posix/read_ahead.h"
@@ -58,6 +59,7 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         int status = 0;
         {
             Application app(backend);
+            app.setLanguage(languageFromLocale(posix::localeVariables()));
             // A disc drive is idle while the player's libraries load: it can be fetching the file's first bytes by
             // then, so that the player's first read finds them in the system's cache. Only a hint, given here on
             // the window's thread: a new thread would wait for the loader (the system's loader also hands out each

@@ -126,12 +126,11 @@ std::vector<std::string> splitArguments(std::string_view text) {
 ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
                                    std::string_view knownFolder) {
     if (commandLine.find('\0') != std::string_view::npos) {
-        throw RuntimeError(error::invalidArgument,
-                           "Invalid procedure call or argument: a command line holds a NUL byte");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::commandLineHoldsNul);
     }
     std::string_view line = commandLine;
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    if (line.empty()) throw RuntimeError(error::fileNotFound, "File not found: " + std::string(commandLine));
+    if (line.empty()) throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(commandLine)});
 
     // Folders are not quoted, so the program's name may end at any blank. The longest part that
     // exists wins: that way "/disc/My" planted beside "/disc/My Folder/prog" is never chosen
@@ -153,7 +152,7 @@ ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle
                 return ResolvedCommand{std::move(*program), splitArguments(line.substr(end)), windowStyle};
             }
         }
-        throw RuntimeError(error::fileNotFound, "File not found: " + native);
+        throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {native});
     }
 
     const std::string name = lowerAscii(firstWord);
@@ -168,7 +167,7 @@ ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle
         return fileManagerRequest(lookup.searchPath("xdg-open").value_or("xdg-open"), firstWord, line, windowStyle,
                                   knownFolder);
     }
-    throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
+    throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(firstWord)});
 }
 
 }  // namespace rt::posix

@@ -69,7 +69,7 @@ int numberForErrno(int number) {
 }
 
 [[noreturn]] void raiseForErrno(int number, const std::string& program) {
-    throw RuntimeError(numberForErrno(number), errnoText(number) + ": " + program);
+    throw RuntimeError(numberForErrno(number), RuntimeMessage::systemRefusedProgram, {program, errnoText(number)});
 }
 
 void report(int pipeFd, int kind, int value) {
@@ -133,7 +133,7 @@ std::string findProgram(const std::string& program) {
     if (program.find('/') != std::string::npos) return program;
     // A bare name is a program of the system's search folders, never a file in the current one.
     if (std::optional<std::string> found = SystemProgramLookup().searchPath(program)) return *found;
-    throw RuntimeError(error::fileNotFound, "File not found: " + program);
+    throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {program});
 }
 
 // The checks the parent can make itself give clearer errors than the child's errno would, and
@@ -141,16 +141,14 @@ std::string findProgram(const std::string& program) {
 std::filesystem::path checkProgram(const ResolvedCommand& request) {
     const auto holdsNul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
     if (holdsNul(request.program)) {
-        throw RuntimeError(error::invalidArgument,
-                           "Invalid procedure call or argument: a program name holds a NUL byte");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::programNameHoldsNul);
     }
     for (const std::string& argument : request.arguments) {
         if (holdsNul(argument)) {
-            throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: an argument for " +
-                                                           request.program + " holds a NUL byte");
+            throw RuntimeError(error::invalidArgument, RuntimeMessage::argumentHoldsNul, {request.program});
         }
     }
-    if (request.program.empty()) throw RuntimeError(error::fileNotFound, "File not found: ");
+    if (request.program.empty()) throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {""});
 
     const std::string found = findProgram(request.program);
     std::error_code failure;
@@ -161,13 +159,14 @@ std::filesystem::path checkProgram(const ResolvedCommand& request) {
     if (::stat(program.c_str(), &info) != 0) {
         const int reason = errno;
         if (reason == ENOENT || reason == ENOTDIR) {
-            throw RuntimeError(error::fileNotFound, "File not found: " + request.program);
+            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {request.program});
         }
-        if (reason == EACCES) throw RuntimeError(error::permissionDenied, "Permission denied: " + request.program);
+        if (reason == EACCES)
+            throw RuntimeError(error::permissionDenied, RuntimeMessage::permissionDenied, {request.program});
         raiseForErrno(reason, request.program);
     }
     if (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0) {
-        throw RuntimeError(error::permissionDenied, "Permission denied: " + request.program);
+        throw RuntimeError(error::permissionDenied, RuntimeMessage::permissionDenied, {request.program});
     }
     return program;
 }
@@ -214,7 +213,8 @@ long startDetached(const ResolvedCommand& request) {
     const int forkErrno = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (intermediate < 0) {
-        throw RuntimeError(error::internal, "Cannot start " + request.program + ": " + errnoText(forkErrno));
+        throw RuntimeError(error::internal, RuntimeMessage::cannotStartBecause,
+                           {request.program, errnoText(forkErrno)});
     }
 
     // Only the children may hold the write end now, so the reads below end when both are gone:
@@ -245,10 +245,11 @@ long startDetached(const ResolvedCommand& request) {
     }
 
     if (failureKind == Report::forkFailed) {
-        throw RuntimeError(error::internal, "Cannot start " + request.program + ": " + errnoText(failureErrno));
+        throw RuntimeError(error::internal, RuntimeMessage::cannotStartBecause,
+                           {request.program, errnoText(failureErrno)});
     }
     if (failureKind != 0) raiseForErrno(failureErrno, request.program);
-    if (pid <= 0) throw RuntimeError(error::internal, "Cannot start " + request.program);
+    if (pid <= 0) throw RuntimeError(error::internal, RuntimeMessage::cannotStart, {request.program});
     return pid;
 }
 

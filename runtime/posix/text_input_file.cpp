@@ -36,7 +36,7 @@ void TextInputFile::FileSource::close() noexcept {
 
 TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
     if (path_.find('\0') != std::string::npos) {
-        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: a file name holds a NUL byte");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::fileNameHoldsNul);
     }
     // Opening a pipe for reading waits for a writer, and a device may never answer: the file is
     // opened without waiting, and anything but a regular file is refused before it is read.
@@ -45,8 +45,9 @@ TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
         fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw RuntimeError(error::fileNotFound, "File not found: " + path_);
-        throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {path_});
+        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccess, {path_});
     }
     source_.fd = fd;
     struct stat info {};
@@ -55,7 +56,7 @@ TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
         // A folder opens for reading on this system but has no text to give.
         const bool folder = S_ISDIR(info.st_mode);
         throw RuntimeError(error::pathAccess,
-                           "Path/File access error: " + path_ + (folder ? "" : " is not a regular file"));
+                           folder ? RuntimeMessage::pathAccess : RuntimeMessage::pathAccessNotRegularFile, {path_});
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
@@ -65,7 +66,7 @@ TextInputFile::~TextInputFile() = default;
 void TextInputFile::close() noexcept { source_.close(); }
 
 std::string TextInputFile::readItem() {
-    if (!isOpen()) throw RuntimeError(error::pathAccess, "Path/File access error: " + path_ + " is not open");
+    if (!isOpen()) throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccessNotOpen, {path_});
     ItemResult result = reader_.next();
     static const LegacyCodePage legacy{legacyCodePage(), legacyToUtf8};
     return itemText(std::move(result), source_.readErrno != 0, decoder_.decodesUtf16(), path_, legacy);

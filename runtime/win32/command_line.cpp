@@ -58,9 +58,8 @@ WindowsCommand commandOf(std::string program, std::string_view arguments, std::s
     line += '"';
     line += arguments;
     if (utf16Length(line) + 1 > longestCommandLine) {
-        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: the command line of " +
-                                                       program + " is longer than Windows' " +
-                                                       std::to_string(longestCommandLine) + " characters");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::commandLineTooLong,
+                           {program, std::to_string(longestCommandLine)});
     }
     return {std::move(program), std::move(line), std::string(arguments), std::move(workingFolder)};
 }
@@ -94,12 +93,11 @@ std::string folderOf(std::string_view program) {
 WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view programFolder,
                                   std::string_view windowsFolder, const FileLookup& lookup) {
     if (commandLine.find('\0') != std::string_view::npos) {
-        throw RuntimeError(error::invalidArgument,
-                           "Invalid procedure call or argument: a command line holds a NUL byte");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::commandLineHoldsNul);
     }
     std::string_view line = commandLine;
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    if (line.empty()) throw RuntimeError(error::fileNotFound, "File not found: " + std::string(commandLine));
+    if (line.empty()) throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(commandLine)});
 
     const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
     const std::string name = lowerAscii(firstWord);
@@ -112,7 +110,7 @@ WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view
     // Only a line on the program folder names a program: a bare name would have Windows search
     // the current folder first, where anything may lie.
     if (!beginsWithFolder(line, programFolder)) {
-        throw RuntimeError(error::fileNotFound, "File not found: " + std::string(firstWord));
+        throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(firstWord)});
     }
     const std::size_t shortest = programFolder.size() + 2;
     for (std::size_t end = std::min(line.size(), longestCommandLine); end >= shortest; --end) {
@@ -120,7 +118,7 @@ WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view
         const std::string program(line.substr(0, end));
         if (lookup.isFile(program)) return commandOf(program, line.substr(end), folderOf(program));
     }
-    throw RuntimeError(error::fileNotFound, "File not found: " + std::string(line));
+    throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(line)});
 }
 
 std::optional<ShellRequest> shellRetryFor(const WindowsCommand& command, unsigned long createProcessError) {

@@ -17,7 +17,7 @@ namespace {
 [[noreturn]] void invalidPicture(const char* step, HRESULT result) {
     char code[16];
     std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(result));
-    throw RuntimeError(error::invalidPicture, std::string("Invalid picture: ") + step + " failed (0x" + code + ")");
+    throw RuntimeError(error::invalidPicture, RuntimeMessage::invalidPictureStepFailed, {step, code});
 }
 
 void check(HRESULT result, const char* step) {
@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 Picture decodePicture(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) throw RuntimeError(error::invalidPicture, "Invalid picture: no data");
+    if (bytes.empty()) throw RuntimeError(error::invalidPicture, RuntimeMessage::invalidPictureNoData);
     const CallApartment apartment;
     // The first version of the factory is the one Windows 7 has without its platform update.
     ComPtr<IWICImagingFactory> factory;
@@ -66,8 +66,8 @@ Picture decodePicture(std::span<const std::uint8_t> bytes) {
     UINT width = 0, height = 0;
     check(converter->GetSize(&width, &height), "measuring the picture");
     if (width == 0 || height == 0 || width > 16384 || height > 16384) {
-        throw RuntimeError(error::invalidPicture,
-                           "Invalid picture: " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+        throw RuntimeError(error::invalidPicture, RuntimeMessage::invalidPictureSize,
+                           {std::to_string(width), std::to_string(height)});
     }
     auto image = std::make_shared<Image>(static_cast<int>(width), static_cast<int>(height));
     check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(image->pixels.size() * 4),

@@ -25,27 +25,27 @@ void TextInputFile::FileSource::close() noexcept {
 
 TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
     if (path_.find('\0') != std::string::npos) {
-        throw RuntimeError(error::invalidArgument, "Invalid procedure call or argument: a file name holds a NUL byte");
+        throw RuntimeError(error::invalidArgument, RuntimeMessage::fileNameHoldsNul);
     }
     source_.file = CreateFileW(widen(path_).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (source_.file == INVALID_HANDLE_VALUE) {
         const DWORD reason = GetLastError();
         if (reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND) {
-            throw RuntimeError(error::fileNotFound, "File not found: " + path_);
+            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {path_});
         }
-        throw RuntimeError(error::pathAccess, "Path/File access error: " + path_);
+        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccess, {path_});
     }
     // A pipe or a device (CON, a named pipe) could keep the program waiting for ever.
     if (GetFileType(source_.file) != FILE_TYPE_DISK) {
         source_.close();
-        throw RuntimeError(error::pathAccess, "Path/File access error: " + path_ + " is not a regular file");
+        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccessNotRegularFile, {path_});
     }
 }
 
 std::string TextInputFile::readItem() {
     if (source_.file == INVALID_HANDLE_VALUE) {
-        throw RuntimeError(error::pathAccess, "Path/File access error: " + path_ + " is not open");
+        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccessNotOpen, {path_});
     }
     ItemResult result = reader_.next();
     static const LegacyCodePage legacy = legacyCodePage();

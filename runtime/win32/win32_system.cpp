@@ -31,15 +31,14 @@ std::string windowsFolder() {
     switch (reason) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            throw RuntimeError(error::fileNotFound, "File not found: " + program);
+            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {program});
         case ERROR_ACCESS_DENIED:
-            throw RuntimeError(error::permissionDenied, "Permission denied: " + program);
+            throw RuntimeError(error::permissionDenied, RuntimeMessage::permissionDenied, {program});
         case ERROR_BAD_EXE_FORMAT:
         case ERROR_EXE_MACHINE_TYPE_MISMATCH:
-            throw RuntimeError(error::invalidArgument,
-                               "Invalid procedure call or argument: " + program + " is not a program");
+            throw RuntimeError(error::invalidArgument, RuntimeMessage::notAProgram, {program});
         default:
-            throw RuntimeError(error::internal, "Cannot start " + program + " (error " + std::to_string(reason) + ")");
+            throw RuntimeError(error::internal, RuntimeMessage::cannotStartWithCode, {program, std::to_string(reason)});
     }
 }
 
@@ -119,20 +118,20 @@ std::optional<std::vector<std::uint8_t>> Win32System::readFile(const std::string
     if (file.value == INVALID_HANDLE_VALUE) {
         const DWORD why = GetLastError();
         if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return std::nullopt;
-        throw RuntimeError(error::pathAccess, "Cannot read " + formPath);
+        throw RuntimeError(error::pathAccess, RuntimeMessage::cannotRead, {formPath});
     }
     LARGE_INTEGER size{};
     if (GetFileType(file.value) != FILE_TYPE_DISK || !GetFileSizeEx(file.value, &size))
-        throw RuntimeError(error::pathAccess, formPath + " is not a file");
+        throw RuntimeError(error::pathAccess, RuntimeMessage::notAFile, {formPath});
     if (size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit)
-        throw RuntimeError(error::pathAccess, formPath + " is larger than " + std::to_string(limit) + " bytes");
+        throw RuntimeError(error::pathAccess, RuntimeMessage::fileLargerThan, {formPath, std::to_string(limit)});
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
         if (!ReadFile(file.value, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            throw RuntimeError(error::pathAccess, "Cannot read " + formPath);
-        if (got == 0) throw RuntimeError(error::pathAccess, formPath + " ended while it was being read");
+            throw RuntimeError(error::pathAccess, RuntimeMessage::cannotRead, {formPath});
+        if (got == 0) throw RuntimeError(error::pathAccess, RuntimeMessage::fileEndedWhileRead, {formPath});
         done += got;
     }
     return bytes;

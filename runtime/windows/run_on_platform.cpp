@@ -31,6 +31,8 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         int status = 0;
         {
             Application app(backend);
+            // The language Windows shows its own menus and dialogs in, as a forms runtime's messages follow it.
+            app.setLanguage(languageFromWindowsLanguageId(GetUserDefaultUILanguage()));
             app.setPlaybackFactory(playback::playerFactory(
                 mediafoundation::mediaReaderOpener(),
                 [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));

@@ -41,7 +41,7 @@ class ErrorBoxLayoutTest : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(ErrorBoxLayoutTest, LongMessagesWrapWithinTheScreenAndLoseNoCharacter) {
     const WrapCase& c = GetParam();
     const rt::BoxTextRenderer renderer;
-    const rt::ErrorBoxLayout layout = rt::layOutErrorBox("discmenu", c.message, c.screen, renderer);
+    const rt::ErrorBoxLayout layout = rt::layOutErrorBox("discmenu", c.message, "OK", c.screen, renderer);
 
     EXPECT_LE(layout.size.width, c.screen.width);
     EXPECT_LE(layout.size.height, c.screen.height);
@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ErrorBoxLayout, MessageTallerThanTheScreenKeepsTheBoxOnIt) {
     const rt::BoxTextRenderer renderer;
-    const rt::ErrorBoxLayout layout = rt::layOutErrorBox("discmenu", repeated("line\n", 200), {640, 480}, renderer);
+    const rt::ErrorBoxLayout layout =
+        rt::layOutErrorBox("discmenu", repeated("line\n", 200), "OK", {640, 480}, renderer);
     EXPECT_LE(layout.size.height, 480);
     EXPECT_LE(layout.okButton.y + layout.okButton.height, layout.size.height);
 }
@@ -105,7 +106,7 @@ struct FailedProgram {
     FailedProgram() {
         app.start<CountingForm>();
         app.form<CountingForm>().setVisible(true);
-        app.post([] { throw rt::RuntimeError(53, "File not found: /disc/command.ini"); });
+        app.post([] { throw rt::RuntimeError(53, rt::RuntimeMessage::fileNotFound, {"/disc/command.ini"}); });
         test::pump(app, backend);
         if (app.errorBox()) box = app.errorBox()->window();
     }
@@ -237,7 +238,7 @@ TEST(ErrorBox, QuitWhileUpEndsAtOnceWithFailureAndLeavesNoWindow) {
     {
         rt::Application app(backend);
         app.start<CountingForm>();
-        app.post([] { throw rt::RuntimeError(62, "Input past end of file"); });
+        app.post([] { throw rt::RuntimeError(62, rt::RuntimeMessage::inputPastEnd, {"command.ini"}); });
         test::pump(app, backend);
         ASSERT_NE(app.errorBox(), nullptr);
         box = app.errorBox()->window();

@@ -149,13 +149,17 @@ struct BoundaryCase {
     std::function<void(rt::Application&)> handler;
     int exitStatus;
     std::string errorBox;  // empty: no error box
+    rt::Language language = rt::Language::english;
 };
 
 class ErrorBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 
+void throwFileNotFound(rt::Application&) { throw rt::RuntimeError(53, rt::RuntimeMessage::fileNotFound, {"/disc/x"}); }
+
 TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
     test::HostBackend backend;
     rt::Application app(backend);
+    app.setLanguage(GetParam().language);
     FailingForm::onLoad = GetParam().handler;
     FailingForm::statementsAfter = 0;
     app.start<FailingForm>();
@@ -182,17 +186,20 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ErrorBoundaryTest,
-    ::testing::Values(BoundaryCase{"runtimeError",
-                                   [](rt::Application&) { throw rt::RuntimeError(53, "File not found: /disc/x"); }, 1,
+    ::testing::Values(BoundaryCase{"runtimeError", throwFileNotFound, 1,
                                    "Run-time error '53':\n\nFile not found: /disc/x"},
                       BoundaryCase{"otherError", [](rt::Application&) { throw std::out_of_range("vector"); }, 1,
                                    "Run-time error '51':\n\nvector"},
+                      BoundaryCase{"runtimeErrorInChinese", throwFileNotFound, 1,
+                                   "运行时错误 '53':\n\n文件未找到：/disc/x", rt::Language::simplifiedChinese},
+                      BoundaryCase{"otherErrorInChinese", [](rt::Application&) { throw std::out_of_range("vector"); },
+                                   1, "运行时错误 '51':\n\nvector", rt::Language::simplifiedChinese},
                       BoundaryCase{"end", [](rt::Application& app) { app.end(); }, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
     test::StartedProgram program;
-    program.app.post([] { throw rt::RuntimeError(5, "bad call"); });
+    program.app.post([] { throw rt::RuntimeError(5, rt::RuntimeMessage::commandLineHoldsNul); });
     program.app.post([] { ADD_FAILURE() << "a task after the error must not run"; });
     test::pump(program.app, program.backend);
     EXPECT_EQ(program.backend.errors.size(), 1u);
@@ -358,7 +365,7 @@ TEST_P(ArtDecodedAheadTest, TheHandOverDecodesNothingOnTheWindowsThread) {
             ++(std::this_thread::get_id() == windowThread ? decodedOnWindowThread : decodedElsewhere);
         }
         if (c.backgroundFails && bytes.data() == art::background().data())
-            throw rt::RuntimeError(rt::error::invalidPicture, "Invalid picture: x");
+            throw rt::RuntimeError(rt::error::invalidPicture, rt::RuntimeMessage::invalidPictureBecause, {"x"});
         return decode(bytes);
     };
     if (c.introPlays) program.report({PlayState::playing});
