@@ -75,6 +75,9 @@ void Application::dispatch(const BackendEvent& event) {
                 case Kind::exposed:
                     redrawWhole(*form);
                     break;
+                case Kind::scaleChanged:
+                    form->scaleChanged(RuntimeKey{});
+                    break;
                 // The window system's close (Alt+F4, the taskbar's or a task manager's close, the window
                 // manager's) on the window the reader sees ends the program, as the menu's close
                 // button does. A hidden window is not the reader's to close.
@@ -180,8 +183,10 @@ Form* Application::formOf(WindowHandle window) const {
     return found == windows_.end() ? nullptr : found->second;
 }
 
-double Application::screenWidth() const { return pixelsToTwips(backend_.screenSize().width); }
-double Application::screenHeight() const { return pixelsToTwips(backend_.screenSize().height); }
+// The screen is measured at its own scale, as a forms runtime on a scaled desktop counts 1440/dpi
+// twips to a pixel.
+double Application::screenWidth() const { return pixelsToTwips(backend_.screenSize().width, backend_.scale(0)); }
+double Application::screenHeight() const { return pixelsToTwips(backend_.screenSize().height, backend_.scale(0)); }
 std::string Application::path() const { return backend_.programFolder(); }
 
 long Application::shell(const std::string& commandLine, int windowStyle) {

@@ -37,6 +37,7 @@ struct BackendEvent {
         pointerLeft,     // the pointer left the window
         exposed,         // the window system lost the window's contents: present it whole again
         closeRequested,  // the window system asked a window to close
+        scaleChanged,    // the window moved to a monitor of another scale; the backend has placed it already
         wake,            // a worker thread called wake(): the runtime has posted work to run
         quit,            // the window system or the test ends the session
     };
@@ -78,6 +79,12 @@ public:
     // The caption the window system lists the window by.
     virtual void setTitle(WindowHandle window, const std::string& title) = 0;
     virtual void moveWindow(WindowHandle window, PixelPoint topLeft) = 0;
+    // Gives the window a new size in device pixels, keeping its top-left corner.
+    virtual void resizeWindow(WindowHandle /*window*/, PixelSize /*size*/) {}
+    // How many device pixels make one pixel at 96 dots per inch on the monitor the window is on (see
+    // geometry.h); for window 0, on the screen that screenSize() measures. 1 where the desktop is
+    // not scaled or says nothing of its scale.
+    virtual double scale(WindowHandle /*window*/) { return 1.0; }
     virtual void setVisible(WindowHandle window, bool visible) = 0;
     // Puts the given rectangles of the window's composed contents on the screen.
     virtual void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) = 0;
@@ -90,6 +97,7 @@ public:
     // when the reader has minimised it: a later start of the program hands its reader over to it.
     virtual void bringToFront(WindowHandle window) = 0;
 
+    // In device pixels.
     virtual PixelSize screenSize() = 0;
     virtual std::string programFolder() = 0;
     // Shows an error in the system's own message box, over the window last shown, and returns

@@ -24,7 +24,8 @@ public:
     const std::string& name() const { return name_; }
     Form& form() const { return owner_; }
     const TwipsRect& rect() const { return rect_; }
-    PixelRect pixelRect() const { return rect_.toPixels(); }
+    // In the device pixels of the form's window, at its scale.
+    PixelRect pixelRect() const;
 
     // Draws the part of the control that lies in `clip`.
     virtual void paint(Image& contents, const PixelRect& clip) const = 0;

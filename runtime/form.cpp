@@ -10,13 +10,17 @@ namespace rt {
 
 Form::Form(Application& app, std::string caption, double widthTwips, double heightTwips)
     : app_(app), caption_(std::move(caption)), width_(widthTwips), height_(heightTwips) {
-    const PixelSize size{twipsToPixel(width_), twipsToPixel(height_)};
+    Backend& backend = app_.backend(RuntimeKey{});
+    // The window is made at the screen's scale and takes its own monitor's once it is there.
+    pictures_.setScale(backend.scale(0));
+    const PixelSize size = pixelSize();
     // The pixels themselves are made when the window is first drawn: a form made at start-up but
     // shown only later costs no memory until then.
     contents_.width = size.width;
     contents_.height = size.height;
-    window_ = app_.backend(RuntimeKey{}).createWindow(size, caption_);
+    window_ = backend.createWindow(size, caption_);
     app_.registerWindow(RuntimeKey{}, window_, *this);
+    takeScale(backend.scale(window_));
 }
 
 Form::~Form() {
@@ -34,7 +38,25 @@ void Form::setTop(double twips) {
     place();
 }
 
-void Form::place() { app_.backend(RuntimeKey{}).moveWindow(window_, {twipsToPixel(left_), twipsToPixel(top_)}); }
+void Form::place() {
+    app_.backend(RuntimeKey{}).moveWindow(window_, {twipsToPixel(left_, scale()), twipsToPixel(top_, scale())});
+}
+
+PixelSize Form::pixelSize() const { return {twipsToPixel(width_, scale()), twipsToPixel(height_, scale())}; }
+
+void Form::scaleChanged(RuntimeKey) { takeScale(app_.backend(RuntimeKey{}).scale(window_)); }
+
+void Form::takeScale(double scale) {
+    if (scale <= 0 || scale == pictures_.scale()) return;
+    pictures_.setScale(scale);
+    const PixelSize size = pixelSize();
+    contents_ = Image();
+    contents_.width = size.width;
+    contents_.height = size.height;
+    dirty_.clear();
+    app_.backend(RuntimeKey{}).resizeWindow(window_, size);
+    invalidate({0, 0, size.width, size.height});
+}
 
 void Form::setVisible(bool visible) {
     if (visible == visible_) return;
@@ -90,7 +112,7 @@ void Form::invalidate(const PixelRect& rect) {
 
 void Form::compose(const PixelRect& rect) {
     fillRect(contents_, rect, backColour_, rect);
-    if (background_) drawImage(contents_, *background_, {0, 0}, rect);
+    if (background_) drawImage(contents_, pictures_.of(background_), {0, 0}, rect);
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         const PixelRect overlap = (*it)->pixelRect().intersect(rect);
         if (!overlap.empty()) (*it)->paint(contents_, overlap);

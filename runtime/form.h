@@ -11,6 +11,7 @@
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/picture.h"
+#include "runtime/picture_scaling.h"
 #include "runtime/runtime_key.h"
 
 namespace rt {
@@ -47,6 +48,12 @@ public:
     std::function<void()> Load;
     std::function<void()> KeyUp;
 
+    // Device pixels per pixel at 96 dots per inch on the monitor the window is on (see geometry.h).
+    double scale() const { return pictures_.scale(); }
+    // A picture as this window draws it, at its own size times the scale.
+    const Image& atScale(const Picture& picture) { return pictures_.of(picture); }
+    int pictureResamplings() const { return pictures_.resamplings(); }
+
     // The control that receives pointer events at `position`: the top-most one containing it.
     Control* controlAt(PixelPoint position) const;
 
@@ -55,6 +62,8 @@ public:
     void invalidate(RuntimeKey, const PixelRect& rect);
     // Draws what was invalidated and presents it, if the window is shown.
     void flush(RuntimeKey);
+    // The window moved to a monitor of another scale: it takes its size there and is drawn anew.
+    void scaleChanged(RuntimeKey);
     void pointerMoved(RuntimeKey, PixelPoint position);
     void pointerPressed(RuntimeKey, MouseButton button, PixelPoint position);
     void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
@@ -88,6 +97,8 @@ private:
     Control* pointerTarget(PixelPoint position) const;
     void compose(const PixelRect& rect);
     void place();
+    PixelSize pixelSize() const;
+    void takeScale(double scale);
 
     Application& app_;
     std::string caption_;
@@ -97,6 +108,7 @@ private:
     WindowHandle window_ = 0;
     Image contents_;
     Picture background_;
+    ScaledPictures pictures_;
     std::uint32_t backColour_ = 0;
     std::vector<Control*> controls_;
     std::vector<PixelRect> dirty_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -11,6 +12,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // The same picture drawn at twice the size, where the art carries one: what a device of scale 2
+    // shows in its place (see ScaledPictures). Null for most images.
+    std::shared_ptr<const Image> doubled;
 
     Image() = default;
     Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}

@@ -1,6 +1,7 @@
 #include "runtime/picture_area.h"
 
 #include "runtime/canvas.h"
+#include "runtime/form.h"
 
 namespace rt {
 
@@ -13,7 +14,7 @@ void PictureArea::setPicture(rt::Picture picture) {
 void PictureArea::paint(Image& contents, const PixelRect& clip) const {
     if (!picture_) return;
     const PixelRect area = pixelRect();
-    drawImage(contents, *picture_, {area.x, area.y}, clip.intersect(area));
+    drawImage(contents, form().atScale(picture_), {area.x, area.y}, clip.intersect(area));
 }
 
 }  // namespace rt

@@ -83,7 +83,8 @@ std::optional<WindowHandle> HeadlessBackend::windowTitled(const std::string& tit
 
 WindowHandle HeadlessBackend::createWindow(PixelSize size, const std::string& title) {
     const WindowHandle handle = nextHandle_++;
-    windows_[handle] = Window{.size = size, .title = title, .screen = Image(size.width, size.height)};
+    windows_[handle] =
+        Window{.size = size, .title = title, .screen = Image(size.width, size.height), .scale = desktopScale};
     log.push_back("create " + title);
     return handle;
 }
@@ -100,6 +101,22 @@ void HeadlessBackend::setTitle(WindowHandle window, const std::string& title) { 
 void HeadlessBackend::moveWindow(WindowHandle window, PixelPoint topLeft) {
     windows_.at(window).position = topLeft;
     log.push_back("move " + windows_.at(window).title);
+}
+
+void HeadlessBackend::resizeWindow(WindowHandle window, PixelSize size) {
+    Window& record = windows_.at(window);
+    record.size = size;
+    record.screen = Image(size.width, size.height);
+    ++record.resizes;
+    log.push_back("resize " + record.title);
+}
+
+void HeadlessBackend::moveToScale(WindowHandle window, double scale) {
+    Window& record = windows_.at(window);
+    const double ratio = scale / record.scale;
+    record.scale = scale;
+    record.size = {static_cast<int>(record.size.width * ratio), static_cast<int>(record.size.height * ratio)};
+    push({.kind = BackendEvent::Kind::scaleChanged, .window = window});
 }
 
 void HeadlessBackend::setVisible(WindowHandle window, bool visible) {

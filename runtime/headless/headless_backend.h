@@ -59,9 +59,13 @@ public:
         Image screen;  // what has been presented so far
         int presents = 0;
         std::vector<PixelRect> lastDirty;
+        double scale = 1.0;
+        int resizes = 0;
     };
 
     PixelSize screen{1024, 768};
+    // The desktop's scale: the screen's, and each new window's until moveToScale gives it another.
+    double desktopScale = 1.0;
     std::string folder = "/disc";
     bool audioAvailable = true;
     // Replaces the default start-program behaviour (record and return a task number).
@@ -85,6 +89,9 @@ public:
     void pressKey(WindowHandle window, Key key = Key::other, int keyCode = 0);
     void liftKey(WindowHandle window, Key key = Key::other, int keyCode = 0);
 
+    // The window is now on a monitor of this scale, as after a move across monitors: the window
+    // system's suggested size is the old one scaled, and the runtime is told.
+    void moveToScale(WindowHandle window, double scale);
     // True when no injected event and no wake-up is waiting.
     bool idle();
 
@@ -108,6 +115,8 @@ public:
     void setIcon(WindowHandle window, const Image& icon) override;
     void setTitle(WindowHandle window, const std::string& title) override;
     void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void resizeWindow(WindowHandle window, PixelSize size) override;
+    double scale(WindowHandle window) override { return window ? windows_.at(window).scale : desktopScale; }
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     // Returns the next injected event; with none waiting, waits briefly for a wake-up and

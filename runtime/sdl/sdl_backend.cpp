@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/sdl/desktop_scale.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/startup_environment.h"
 #include "runtime/sdl/surface.h"
 #include "runtime/sdl/x11_presenter.h"
+#include "runtime/sdl/x11_resources.h"
 
 namespace rt::sdl {
 
@@ -72,12 +74,14 @@ bool isWindowSystem(const char* driver) {
 }
 
 // Says before any window is shown when the screen cannot show our pictures: a hidden probe
-// window has the visual every window of ours will have.
-void requireUsableScreen() {
+// window has the visual every window of ours will have. Returns the scale the desktop asks
+// programs to draw at, which is one for the whole X11 desktop.
+double requireUsableScreen() {
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> probe(
         SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS), SDL_DestroyWindow);
     if (!probe) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
     if (std::optional<std::string> why = X11Presenter::unsupportedScreen(probe.get())) throw std::runtime_error(*why);
+    return desktopScale(xftDpiOfDisplay(probe.get()), std::getenv("GDK_SCALE"), std::getenv("GDK_DPI_SCALE"));
 }
 
 }  // namespace
@@ -108,7 +112,7 @@ SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
                                  "\" video driver is no window system (the menu needs an X11 or Wayland desktop)");
     }
     try {
-        requireUsableScreen();
+        scale_ = requireUsableScreen();
     } catch (...) {
         SDL_Quit();
         throw;
@@ -157,6 +161,10 @@ void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {};
     SDL_SetWindowPosition(windowOf(handle), screen.x + topLeft.x, screen.y + topLeft.y);
+}
+
+void SdlBackend::resizeWindow(WindowHandle handle, PixelSize size) {
+    if (SDL_Window* window = windowOf(handle)) SDL_SetWindowSize(window, size.width, size.height);
 }
 
 void SdlBackend::setVisible(WindowHandle handle, bool visible) {

@@ -26,6 +26,8 @@ public:
     void setIcon(WindowHandle window, const Image& icon) override;
     void setTitle(WindowHandle window, const std::string& title) override;
     void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void resizeWindow(WindowHandle window, PixelSize size) override;
+    double scale(WindowHandle) override { return scale_; }
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
@@ -50,6 +52,7 @@ private:
 
     SystemServices& system_;
     std::uint32_t wakeEventType_ = 0;
+    double scale_ = 1.0;
     std::map<WindowHandle, SDL_Window*> windows_;
     std::map<WindowHandle, std::unique_ptr<X11Presenter>> presenters_;
     SteadyClock clock_;

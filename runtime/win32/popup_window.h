@@ -33,6 +33,8 @@ public:
     bool trackingLeave = false;
     // Clicks counted for the press in progress, so that its release reports the same count.
     int pressClicks = 1;
+    // The dots per inch of the monitor the window is on, as Windows last told the window.
+    UINT dpi = 96;
 
 private:
     void ensureBitmap(int width, int height);

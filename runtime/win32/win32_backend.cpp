@@ -211,6 +211,17 @@ LRESULT Win32Backend::handle(WindowHandle window, PopupWindow& popup, UINT messa
             // the application decides what a close of this window means.
             events_.push_back({.kind = Kind::closeRequested, .window = window});
             return 0;
+        case WM_DPICHANGED: {
+            // The window crossed to a monitor of another scale: it goes where Windows suggests, which
+            // keeps it under the pointer, and the runtime draws it anew at the new scale.
+            const DpiChange change = dpiChangeOf(wParam, lParam);
+            popup.dpi = change.dpi;
+            const RECT& to = change.suggested;
+            SetWindowPos(popup.hwnd(), nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            events_.push_back({.kind = Kind::scaleChanged, .window = window});
+            return 0;
+        }
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
@@ -235,6 +246,7 @@ WindowHandle Win32Backend::handleOf(HWND hwnd) const {
 
 WindowHandle Win32Backend::createWindow(PixelSize size, const std::string& title) {
     auto window = std::make_unique<PopupWindow>(windowClassName, size, title, this);
+    window->dpi = monitorDpi_.ofWindow(window->hwnd());
     const WindowHandle handle = nextHandle_++;
     windows_[handle] = std::move(window);
     return handle;
@@ -264,6 +276,19 @@ void Win32Backend::moveWindow(WindowHandle handle, PixelPoint topLeft) {
     if (PopupWindow* window = windowOf(handle)) {
         SetWindowPos(window->hwnd(), nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void Win32Backend::resizeWindow(WindowHandle handle, PixelSize size) {
+    if (PopupWindow* window = windowOf(handle)) {
+        SetWindowPos(window->hwnd(), nullptr, 0, 0, size.width, size.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+double Win32Backend::scale(WindowHandle handle) {
+    if (!handle) return scaleOfDpi(monitorDpi_.ofScreen());
+    const PopupWindow* window = windowOf(handle);
+    return scaleOfDpi(window ? window->dpi : monitorDpi_.ofScreen());
 }
 
 void Win32Backend::dropQueuedInput() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/backend.h"
+#include "runtime/win32/monitor_dpi.h"
 #include "runtime/win32/popup_window.h"
 
 namespace rt::win32 {
@@ -29,6 +30,8 @@ public:
     void setIcon(WindowHandle window, const Image& icon) override;
     void setTitle(WindowHandle window, const std::string& title) override;
     void moveWindow(WindowHandle window, PixelPoint topLeft) override;
+    void resizeWindow(WindowHandle window, PixelSize size) override;
+    double scale(WindowHandle window) override;
     void setVisible(WindowHandle window, bool visible) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
@@ -59,6 +62,7 @@ private:
     void dropQueuedInput();
 
     SystemServices& system_;
+    MonitorDpi monitorDpi_;
     std::string programFolder_;
     HWND messageWindow_ = nullptr;  // receives the wake-ups and quit requests of other threads
     std::atomic<bool> wakePending_{false};
