@@ -45,7 +45,10 @@ void set32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) 
     for (int k = 0; k < 4; ++k) out[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
-bool isText(Item item) { return static_cast<std::uint16_t>(item) >= static_cast<std::uint16_t>(Item::homePage); }
+bool isText(Item item) {
+    const auto number = static_cast<std::uint16_t>(item);
+    return number >= static_cast<std::uint16_t>(Item::homePage) && !isDoubled(item);
+}
 
 // Why a text would be shown or used other than as written, or an empty string.
 std::string textProblem(std::string_view text) {
@@ -66,6 +69,11 @@ std::string_view programVersion() { return std::string_view(versionMark).substr(
 std::uint32_t checksum(std::span<const std::uint8_t> bytes) { return crc32Of(bytes); }
 
 PictureSize pictureSize(Item item) {
+    if (isDoubled(item)) {
+        const PictureSize single =
+            pictureSize(static_cast<Item>(static_cast<int>(item) - static_cast<int>(Item::background2x) + 1));
+        return {2 * single.width, 2 * single.height};
+    }
     const auto number = static_cast<int>(item);
     if (item == Item::background) return {798, 599};
     if (item == Item::icon) return {48, 48};
@@ -75,6 +83,8 @@ PictureSize pictureSize(Item item) {
 
 std::string itemName(Item item) {
     const auto number = static_cast<int>(item);
+    if (isDoubled(item) && number <= largestItem)
+        return itemName(static_cast<Item>(number - static_cast<int>(Item::background2x) + 1)) + "_2x";
     if (number >= static_cast<int>(Item::button01) && number < static_cast<int>(Item::icon)) {
         const int n = number - static_cast<int>(Item::button01) + 1;
         return std::string("button") + (n < 10 ? "0" : "") + std::to_string(n);
@@ -125,17 +135,17 @@ MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
     if (read32(data + 12) != bytes.size()) throw MenuFileError("it is cut short or has bytes added");
     if (read32(data + 16) != crc32Of(std::span(bytes).subspan(checksumStart)))
         throw MenuFileError("it is damaged: its checksum does not match");
-    if (count != itemCount || headerSize + count * entrySize > bytes.size())
+    if (count < itemCount || count > largestItem || headerSize + count * entrySize > bytes.size())
         throw MenuFileError("its table of contents is not as its header says");
 
     MenuFile file;
-    std::array<bool, itemCount + 1> seen{};
+    std::array<bool, largestItem + 1> seen{};
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t* entry = data + headerSize + k * entrySize;
         const std::uint32_t number = read16(entry);
         const std::uint32_t offset = read32(entry + 4);
         const std::uint32_t length = read32(entry + 8);
-        if (number < 1 || number > itemCount || seen[number] || read16(entry + 2) != 0)
+        if (number < 1 || number > largestItem || seen[number] || read16(entry + 2) != 0)
             throw MenuFileError("its table of contents is not as its header says");
         seen[number] = true;
         const auto item = static_cast<Item>(number);
@@ -146,6 +156,8 @@ MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
         if (!isText(item) && length == 0) throw MenuFileError("its " + itemName(item) + " is empty");
         file.places_[number] = {offset, length};
     }
+    for (std::size_t number = 1; number <= itemCount; ++number)
+        if (!seen[number]) throw MenuFileError("its table of contents is not as its header says");
 
     const auto text = [&](Item item) {
         const Place place = file.places_[static_cast<std::size_t>(item)];
@@ -184,6 +196,10 @@ std::vector<std::uint8_t> write(const MenuContents& contents) {
     parts.emplace_back(Item::educationSite, bytesOf(contents.educationSite));
     parts.emplace_back(Item::caption, bytesOf(contents.caption));
     parts.emplace_back(Item::programVersion, bytesOf(contents.programVersion));
+    if (!contents.background2x.empty()) parts.emplace_back(Item::background2x, contents.background2x);
+    for (int n = 1; n <= 10; ++n)
+        if (!contents.buttons2x[n - 1].empty())
+            parts.emplace_back(doubledItem(buttonItem(n)), contents.buttons2x[n - 1]);
 
     std::size_t total = headerSize + parts.size() * entrySize;
     for (const auto& [item, part] : parts) {

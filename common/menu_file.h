@@ -10,6 +10,8 @@
 //   checksum  u32      CRC-32 (as zlib's) of every byte after this field
 //   entries   count x { u16 item, u16 zero, u32 offset, u32 length }, each item once
 //   data      the entries' bytes: pictures as JPEG, PNG or BMP files, texts as UTF-8
+// Items 1..itemCount are in every file. Items itemCount+1..largestItem, the pictures drawn at twice
+// the size for scaled desktops, may each be there or not: a file without them is read as before.
 // Every size is checked against its bound before anything is allocated for it.
 #pragma once
 
@@ -38,8 +40,13 @@ enum class Item : std::uint16_t {
     caption = 15,
     // The version of the programs the kit made the file for.
     programVersion = 16,
+    // The background and button01 .. button10 drawn at twice the size, 17 .. 27; optional.
+    background2x = 17,
+    button01x2 = 18,
 };
+// The items every file holds, and the highest item number a file may hold.
 inline constexpr std::uint16_t itemCount = 16;
+inline constexpr std::uint16_t largestItem = 27;
 
 // The bounds a reader holds a file to.
 inline constexpr std::size_t largestFile = 8u << 20;
@@ -54,15 +61,22 @@ public:
 
 // The picture of button picture n (1..10).
 constexpr Item buttonItem(int n) { return static_cast<Item>(static_cast<int>(Item::button01) + n - 1); }
+// The same picture drawn at twice the size, of the background or a button's picture.
+constexpr Item doubledItem(Item item) {
+    return static_cast<Item>(static_cast<int>(item) - static_cast<int>(Item::background) +
+                             static_cast<int>(Item::background2x));
+}
+constexpr bool isDoubled(Item item) { return static_cast<int>(item) >= static_cast<int>(Item::background2x); }
 // The size the menu lays a picture out at: the background 798 x 599, buttons 1..8 212 x 33, 9 and 10
-// 90 x 22, the icon 48 x 48.
+// 90 x 22, the icon 48 x 48; a picture at twice the size, twice that.
 struct PictureSize {
     int width;
     int height;
 };
 PictureSize pictureSize(Item item);
 
-// The item's name in messages and in a menu folder ("background", "button03", "home page"...).
+// The item's name in messages and in a menu folder ("background", "button03", "button03_2x",
+// "home page"...).
 std::string itemName(Item item);
 
 // A menu file read and checked: its pictures are views into its own bytes.
@@ -71,6 +85,7 @@ public:
     // Checks the whole file; throws MenuFileError saying what is wrong.
     static MenuFile parse(std::vector<std::uint8_t> bytes);
 
+    // Empty for a picture at twice the size that the file does not hold.
     std::span<const std::uint8_t> picture(Item item) const;
     const std::string& homePage() const { return homePage_; }
     const std::string& educationSite() const { return educationSite_; }
@@ -83,7 +98,7 @@ private:
         std::size_t length = 0;
     };
     std::vector<std::uint8_t> bytes_;
-    std::array<Place, itemCount + 1> places_{};  // by item number
+    std::array<Place, largestItem + 1> places_{};  // by item number
     std::string homePage_;
     std::string educationSite_;
     std::string caption_;
@@ -94,6 +109,9 @@ private:
 struct MenuContents {
     std::vector<std::uint8_t> background;
     std::array<std::vector<std::uint8_t>, 10> buttons;
+    // At twice the size; each may be left empty, and is then not written.
+    std::vector<std::uint8_t> background2x;
+    std::array<std::vector<std::uint8_t>, 10> buttons2x;
     std::vector<std::uint8_t> icon;
     std::string homePage;
     std::string educationSite;

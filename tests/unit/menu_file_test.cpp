@@ -60,6 +60,59 @@ struct Damage {
     const char* reason;  // part of the message the reader is shown
 };
 
+menufile::MenuContents contentsWithDoubles() {
+    menufile::MenuContents contents = sampleContents();
+    contents.background2x = bytesOf("background at 2x");
+    for (int n : {1, 2, 9}) contents.buttons2x[n - 1] = bytesOf("button " + std::to_string(n) + " at 2x");
+    return contents;
+}
+
+TEST(MenuFile, PicturesAtTwiceTheSizeAreOptionalAndReadBackExactly) {
+    const MenuFile plain = MenuFile::parse(menufile::write(sampleContents()));
+    EXPECT_TRUE(plain.picture(Item::background2x).empty());
+    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(plain.picture(menufile::doubledItem(menufile::buttonItem(n))).empty());
+
+    const MenuFile file = MenuFile::parse(menufile::write(contentsWithDoubles()));
+    EXPECT_EQ(textOf(file.picture(Item::background)), "background picture");
+    EXPECT_EQ(textOf(file.picture(Item::background2x)), "background at 2x");
+    EXPECT_EQ(textOf(file.picture(menufile::doubledItem(menufile::buttonItem(2)))), "button 2 at 2x");
+    EXPECT_EQ(textOf(file.picture(menufile::doubledItem(menufile::buttonItem(9)))), "button 9 at 2x");
+    EXPECT_TRUE(file.picture(menufile::doubledItem(menufile::buttonItem(10))).empty());
+    EXPECT_EQ(textOf(file.picture(menufile::buttonItem(2))), "button 2");
+    EXPECT_EQ(file.caption(), sampleContents().caption);
+
+    EXPECT_EQ(menufile::itemName(menufile::doubledItem(menufile::buttonItem(3))), "button03_2x");
+    EXPECT_EQ(menufile::itemName(Item::background2x), "background_2x");
+    EXPECT_EQ(menufile::pictureSize(Item::background2x).width, 1596);
+    EXPECT_EQ(menufile::pictureSize(menufile::doubledItem(menufile::buttonItem(10))).height, 44);
+}
+
+TEST(MenuFile, DamagedPicturesAtTwiceTheSizeAreRefused) {
+    // The table lists the 16 items every file holds first, then the background at 2x (entry 16) and
+    // the buttons' (17 on).
+    const Damage damages[] = {
+        {"BeyondTheEnd", [](auto& b) { put32(b, entry(16) + 4, static_cast<std::uint32_t>(b.size())); },
+         "background_2x lies beyond its end"},
+        {"Empty", [](auto& b) { put32(b, entry(17) + 8, 0); }, "button01_2x is empty"},
+        {"Twice", [](auto& b) { b[entry(18)] = 18; }, "table of contents"},
+        {"AnItemBeyondTheLast", [](auto& b) { b[entry(16)] = 28; }, "table of contents"},
+        {"InPlaceOfOneEveryFileHolds", [](auto& b) { b[entry(3)] = 20; }, "table of contents"},
+        {"AByteChanged", [](auto& b) { b[b.size() - 3] ^= 0x01; }, "checksum"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<std::uint8_t> bytes = menufile::write(contentsWithDoubles());
+        damage.apply(bytes);
+        if (std::string(damage.name) != "AByteChanged") reseal(bytes);
+        try {
+            MenuFile::parse(std::move(bytes));
+            ADD_FAILURE() << "a damaged file was accepted";
+        } catch (const MenuFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(damage.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 class DamagedMenuFile : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedMenuFile, IsRefusedWithItsReason) {
