@@ -54,15 +54,31 @@ std::vector<std::span<const std::uint8_t>> Form1::picturesDecodedOnFirstShow() c
     std::vector<std::span<const std::uint8_t>> pictures;
     for (int n = 1; n <= 10; ++n) pictures.push_back(menuArt_.buttonPicture(n));
     pictures.push_back(menuArt_.background());
+    // Then those drawn at twice the size, which a scaled desktop shows in their place.
+    for (int n = 1; n <= 10; ++n)
+        if (!menuArt_.buttonPicture2x(n).empty()) pictures.push_back(menuArt_.buttonPicture2x(n));
+    if (!menuArt_.background2x().empty()) pictures.push_back(menuArt_.background2x());
     return pictures;
 }
 
 void Form1::prepareToShow() {
     const std::vector<std::span<const std::uint8_t>> pictures = picturesDecodedOnFirstShow();
-    for (int n = 1; n <= 10; ++n) ImageList1.add(menuPicture(pictures[n - 1], menufile::buttonItem(n)));
-    setBackground(menuPicture(pictures[10], menufile::Item::background));
+    for (int n = 1; n <= 10; ++n) {
+        const menufile::Item item = menufile::buttonItem(n);
+        ImageList1.add(
+            withDoubled(menuPicture(pictures[n - 1], item), menuArt_.buttonPicture2x(n), menufile::doubledItem(item)));
+    }
+    setBackground(withDoubled(menuPicture(pictures[10], menufile::Item::background), menuArt_.background2x(),
+                              menufile::Item::background2x));
     // Each button starts with its normal picture.
     backImg(0);
+}
+
+rt::Picture Form1::withDoubled(rt::Picture picture, std::span<const std::uint8_t> doubledBytes, menufile::Item item) {
+    if (doubledBytes.empty()) return picture;
+    auto both = std::make_shared<rt::Image>(*picture);
+    both->doubled = menuPicture(doubledBytes, item);
+    return both;
 }
 
 // A publisher's picture that does not decode, or is not of the size the menu lays out, is reported

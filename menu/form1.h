@@ -37,6 +37,8 @@ protected:
 private:
     std::string readCommand();
     rt::Picture menuPicture(std::span<const std::uint8_t> bytes, menufile::Item item);
+    // The picture carrying its version at twice the size, where the menu has one.
+    rt::Picture withDoubled(rt::Picture picture, std::span<const std::uint8_t> doubledBytes, menufile::Item item);
 
     MenuArt menuArt_;
 

@@ -50,6 +50,17 @@ std::span<const std::uint8_t> MenuArt::buttonPicture(int n) const {
     return file ? file->picture(menufile::buttonItem(n)) : art::buttonPicture(n);
 }
 
+std::span<const std::uint8_t> MenuArt::background2x() const {
+    const menufile::MenuFile* file = menu();
+    return file ? file->picture(menufile::Item::background2x) : std::span<const std::uint8_t>{};
+}
+
+std::span<const std::uint8_t> MenuArt::buttonPicture2x(int n) const {
+    const menufile::MenuFile* file = menu();
+    if (n < 1 || n > 10) throw std::out_of_range("no button picture " + std::to_string(n));
+    return file ? file->picture(menufile::doubledItem(menufile::buttonItem(n))) : std::span<const std::uint8_t>{};
+}
+
 std::span<const std::uint8_t> MenuArt::icon() const {
     const menufile::MenuFile* file = menu();
     return file ? file->picture(menufile::Item::icon) : art::icon();

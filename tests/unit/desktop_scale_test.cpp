@@ -3,10 +3,16 @@
 #include "runtime/sdl/desktop_scale.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "art/artwork.h"
+#include "common/menu_file.h"
 #include "menu/form1.h"
+#include "runtime/sdl/picture_decoder.h"
 #include "startup/form2.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
@@ -120,6 +126,91 @@ TEST(DesktopScale, PointerReachesEachButtonWhereItIsDrawn) {
             EXPECT_EQ(control ? control->name() : std::string(), hit.area);
         }
     }
+}
+
+std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A publisher's menu of the program's own art, with or without its pictures at twice the size.
+std::vector<std::uint8_t> menuFileOfOwnArt(bool withDoubles) {
+    menufile::MenuContents contents;
+    contents.background = copyOf(art::background());
+    for (int n = 1; n <= 10; ++n) contents.buttons[n - 1] = copyOf(art::buttonPicture(n));
+    contents.icon = copyOf(art::icon());
+    if (withDoubles) {
+        contents.background2x = copyOf(art::background2x());
+        for (int n = 1; n <= 10; ++n) contents.buttons2x[n - 1] = copyOf(art::buttonPicture2x(n));
+    }
+    contents.homePage = "https://press.example.org/";
+    contents.educationSite = "https://learn.example.org/";
+    contents.programVersion = "test";
+    return menufile::write(contents);
+}
+
+class ScaledPublisherMenu : public ::testing::Test {
+protected:
+    ScaledPublisherMenu() {
+        folder_ = std::filesystem::temp_directory_path() / ("discmenu-scaled-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        backend.folder = folder_.string();
+    }
+    ~ScaledPublisherMenu() override { std::filesystem::remove_all(folder_); }
+    void putMenuFile(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(folder_ / menufile::fileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const rt::Image& showMenuAt(double scale) {
+        backend.desktopScale = scale;
+        app = std::make_unique<rt::Application>(backend);
+        app->start<Form1>();
+        test::pump(*app, backend);
+        return backend.window(app->form<Form1>().hWnd()).screen;
+    }
+    static rt::Image decoded(std::span<const std::uint8_t> bytes) { return *rt::sdl::decodePicture(bytes); }
+
+    std::filesystem::path folder_;
+    test::HostBackend backend;
+    std::unique_ptr<rt::Application> app;
+};
+
+TEST_F(ScaledPublisherMenu, AtTwiceTheScaleTheMenuIsItsPicturesAtTwiceTheSizePixelForPixel) {
+    putMenuFile(menuFileOfOwnArt(true));
+    const rt::Image& screen = showMenuAt(2.0);
+    ASSERT_EQ(screen.width, 1594);
+    const rt::Image background = decoded(art::background2x());
+    const rt::Image button = decoded(art::buttonPicture2x(1));
+    const rt::Image close = decoded(art::buttonPicture2x(9));
+    // Outside the buttons, the background; imgA from (587, 692), imgE from (1408, 11).
+    for (rt::PixelPoint at : {rt::PixelPoint{0, 0}, {100, 900}, {1593, 1195}, {800, 300}})
+        EXPECT_EQ(screen.at(at.x, at.y), background.at(at.x, at.y)) << at.x << "," << at.y;
+    for (rt::PixelPoint at : {rt::PixelPoint{0, 0}, {211, 33}, {423, 65}, {17, 40}})
+        EXPECT_EQ(screen.at(587 + at.x, 692 + at.y), button.at(at.x, at.y)) << at.x << "," << at.y;
+    for (rt::PixelPoint at : {rt::PixelPoint{0, 0}, {90, 22}, {179, 43}})
+        EXPECT_EQ(screen.at(1408 + at.x, 11 + at.y), close.at(at.x, at.y)) << at.x << "," << at.y;
+}
+
+TEST_F(ScaledPublisherMenu, WithoutPicturesAtTwiceTheSizeTheMenuIsItsPicturesScaled) {
+    putMenuFile(menuFileOfOwnArt(false));
+    const rt::Image& screen = showMenuAt(2.0);
+    const rt::Image background = decoded(art::background());
+    // A flat part of the background keeps its colour; every 1x pixel spreads over about four.
+    EXPECT_EQ(screen.at(1000, 1150), background.at(500, 575));
+    EXPECT_EQ(app->form<Form1>().pictureResamplings(), 6);  // the background and the five buttons shown
+}
+
+TEST_F(ScaledPublisherMenu, PictureAtTwiceTheSizeOfAnotherSizeIsRefused) {
+    menufile::MenuContents wrong;
+    wrong.background = copyOf(art::background());
+    for (int n = 1; n <= 10; ++n) wrong.buttons[n - 1] = copyOf(art::buttonPicture(n));
+    wrong.buttons2x[2] = copyOf(art::buttonPicture(3));  // the 1x picture where the 2x one belongs
+    wrong.icon = copyOf(art::icon());
+    wrong.homePage = "https://press.example.org/";
+    wrong.educationSite = "https://learn.example.org/";
+    wrong.programVersion = "test";
+    putMenuFile(menufile::write(wrong));
+    showMenuAt(2.0);
+    ASSERT_FALSE(backend.errors.empty());
+    EXPECT_NE(backend.errors.back().find("button03_2x is not 424 x 66 pixels"), std::string::npos)
+        << backend.errors.back();
 }
 
 }  // namespace
