@@ -1,17 +1,18 @@
 // Disc benchmark: the first picture of an intro read from a slow optical disc, for discmenu, ffplay
-// and mpv side by side. The disc is simulated by slow_disc_shim (LD_PRELOAD), which slows every read
-// of a file under the disc folder to the drive's speed, keeps what was read as the page cache does, and
-// logs it; the programs themselves stay on the fast disk, except in the last case, where discmenu's own
-// file is on the disc too.
+// and mpv side by side. The disc is drive_model, a FUSE view of a disc folder mounted afresh for each
+// run (so the system's cache starts cold), which delivers every read the kernel makes at the drive's
+// pace: the programs' read() calls, the kernel's read-ahead, and for discmenu, which sits on the disc as
+// it does on a real one, exec and the page faults of its own file. ffplay and mpv are on the fast disk,
+// as installed players are.
 //
-//   disc_bench --disc DIR --big FILE --shim LIB [--program FILE] [--runs N] [--slow-runs N]
+//   disc_bench --disc DIR --big FILE --drive-model PROGRAM [--program FILE] [--runs N] [--slow-runs N]
 //              [--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE]
 //
-// DIR holds discmenu, velk.avi and command.ini (the sample disc); FILE is a large intro. Each case
-// gets a disc folder of its own in a temporary folder. Figures are medians; a program that shows no
-// picture within the timeout is reported as "> timeout".
+// DIR holds discmenu, velk.avi and command.ini (the sample disc); FILE is a large intro; the program
+// put on the disc is FILE of --program, or DIR's. Each case gets a disc folder of its own in a
+// temporary folder. Figures are medians; a program that shows no picture within the timeout is reported
+// as "> timeout".
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ namespace {
 const double nan_ = std::nan("");
 
 struct Options {
-    std::string disc, big, shim, program, log = "/tmp/discmenu-disc-bench.log";
+    std::string disc, big, driveModel, program, log = "/tmp/discmenu-disc-bench.log";
     std::string ffplay = "ffplay", mpv = "mpv";
     int runs = 3, slowRuns = 2, costRuns = 2;
     std::vector<std::string> costClips;  // clips whose playing cost is measured from the fast disk
@@ -55,6 +56,7 @@ struct Drive {
 };
 const Drive cd1x{"1x CD", 153600, 100};
 const Drive cd24x{"24x CD", 3686400, 100};
+const Drive fastDisk{"fast disk", 1e12, 0};
 
 enum class Player { discmenu, ffplay, mpv };
 const char* nameOf(Player p) { return p == Player::discmenu ? "discmenu" : p == Player::ffplay ? "ffplay" : "mpv"; }
@@ -68,74 +70,77 @@ struct Run {
     double bytesBefore = nan_;  // of the intro, read before the first picture
     double readsBefore = nan_, seeksBefore = nan_;
     bool tailBefore = false;     // a read in the intro's last megabyte (an index at the end) before the first picture
-    double programBytes = nan_;  // of discmenu's own file, mapped in when the first picture came
-    double programRuns = nan_;   // separate stretches of it, each one a seek on a disc
+    double programBytes = nan_;  // of discmenu's own file, read from the disc before the first picture
+    double programReads = nan_, programSeeks = nan_;
     double cpuPerSecond = nan_;  // processor seconds per second of playing, after the first picture
 };
 
-// What the shim logged for the intro up to `until` (monotonic seconds).
-void countReads(const std::string& log, const std::string& introName, double until, std::uintmax_t introSize,
-                Run& run) {
+// What the drive delivered of one file up to `until` (monotonic seconds).
+struct FileReads {
+    double bytes = 0, reads = 0, seeks = 0;
+    bool tail = false;  // a read in the file's last megabyte
+};
+FileReads countReads(const std::string& log, const std::string& name, double until, std::uintmax_t size) {
     std::ifstream in(log);
     std::string line;
-    double bytes = 0, reads = 0, seeks = 0;
+    FileReads counted;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string kind, path;
         double t = 0;
-        long long offset = 0, size = 0;
+        long long offset = 0, length = 0;
         int seek = 0;
-        if (!(fields >> kind >> t >> offset >> size >> seek) || kind != "R") continue;
+        if (!(fields >> kind >> t >> offset >> length >> seek) || kind != "R") continue;
         std::getline(fields >> std::ws, path);
-        if (fs::path(path).filename() != introName || t > until) continue;
-        bytes += static_cast<double>(size);
-        reads += 1;
-        seeks += seek;
-        if (introSize > (1u << 20) && static_cast<std::uintmax_t>(offset + size) > introSize - (1u << 20))
-            run.tailBefore = true;
+        if (path != name || t > until) continue;
+        counted.bytes += static_cast<double>(length);
+        counted.reads += 1;
+        counted.seeks += seek;
+        if (size > (1u << 20) && static_cast<std::uintmax_t>(offset + length) > size - (1u << 20)) counted.tail = true;
     }
-    run.bytesBefore = bytes;
-    run.readsBefore = reads;
-    run.seeksBefore = seeks;
+    return counted;
 }
 
-// Which pages of a file a process has mapped in by now (/proc/PID/pagemap's present bit over the
-// file's mappings in /proc/PID/maps): what it has touched, page faults plus the kernel's fault-around.
-// Returns the bytes and the number of separate stretches of the file they make.
-std::pair<double, double> touchedPages(pid_t pid, const std::string& path) {
-    std::error_code error;
-    const std::string wanted = fs::canonical(path, error).string();
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    const int pagemap = open(("/proc/" + std::to_string(pid) + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
-    if (error || !maps || pagemap < 0) {
-        if (pagemap >= 0) close(pagemap);
-        return {nan_, nan_};
-    }
-    const unsigned long page = static_cast<unsigned long>(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned long> filePages;
-    std::string line;
-    while (std::getline(maps, line)) {
-        unsigned long start = 0, end = 0, offset = 0;
-        char perms[8] = {};
-        int nameAt = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx %7s %lx %*s %*s %n", &start, &end, perms, &offset, &nameAt) < 4 ||
-            nameAt <= 0 || line.substr(static_cast<std::size_t>(nameAt)) != wanted)
-            continue;
-        for (unsigned long at = start; at < end; at += page) {
-            std::uint64_t entry = 0;
-            if (pread(pagemap, &entry, sizeof entry, static_cast<off_t>(at / page * sizeof entry)) != sizeof entry)
+// A disc folder mounted through drive_model for one run; unmounted, with its cache, when it goes.
+class MountedDisc {
+public:
+    MountedDisc(const std::string& model, const fs::path& folder, const fs::path& mountPoint, const Drive& drive,
+                const std::string& log, const std::string& diagnostics)
+        : mountPoint_(mountPoint) {
+        fs::create_directories(mountPoint);
+        struct stat outside {};
+        stat(mountPoint.parent_path().c_str(), &outside);
+        pid_ = spawn({model, folder.string(), mountPoint.string(), std::to_string(drive.bytesPerSecond),
+                      std::to_string(drive.seekMs), log},
+                     diagnostics);
+        for (int i = 0; pid_ > 0 && i < 500 && !reap(pid_); ++i) {
+            struct stat inside {};
+            if (stat(mountPoint.c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) {
+                mounted_ = true;
                 break;
-            if (entry >> 63) filePages.push_back(offset / page + (at - start) / page);
+            }
+            sleepFor(0.01);
         }
     }
-    close(pagemap);
-    std::sort(filePages.begin(), filePages.end());
-    filePages.erase(std::unique(filePages.begin(), filePages.end()), filePages.end());
-    double runs = 0;
-    for (std::size_t i = 0; i < filePages.size(); ++i)
-        if (i == 0 || filePages[i] != filePages[i - 1] + 1) runs += 1;
-    return {static_cast<double>(filePages.size() * page), runs};
-}
+    ~MountedDisc() {
+        if (pid_ <= 0) return;
+        if (mounted_) {
+            const pid_t unmount = spawn({"fusermount3", "-u", "-z", mountPoint_.string()}, "/dev/null");
+            for (int i = 0; unmount > 0 && i < 500 && !reap(unmount); ++i) sleepFor(0.01);
+        }
+        for (int i = 0; i < 500 && !reap(pid_); ++i) sleepFor(0.01);
+        if (!reap(pid_)) killAndReap(pid_);
+    }
+    MountedDisc(const MountedDisc&) = delete;
+    MountedDisc& operator=(const MountedDisc&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path mountPoint_;
+    pid_t pid_ = -1;
+    bool mounted_ = false;
+};
 
 class Bench {
 public:
@@ -143,15 +148,26 @@ public:
 
     // With `shown` set, the other players are asked for a window of that size, the one discmenu shows the clip at,
     // and the processor time of `watch` seconds of playing is measured instead of the pictures counted.
-    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter, bool programOnDisc,
+    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter,
              std::optional<Rect> shown = std::nullopt) {
         Run run;
-        const std::string clip = (disc / "velk.avi").string();
-        const std::string shimLog = (disc / "reads.log").string();
-        std::remove(shimLog.c_str());
+        // From a slow drive the players read the disc through a fresh mount; from the fast disk, the folder.
+        const bool slow = drive.bytesPerSecond < fastDisk.bytesPerSecond;
+        const fs::path mountPoint = disc.parent_path() / (disc.filename().string() + "-drive");
+        const std::string driveLog = disc.parent_path() / (disc.filename().string() + "-reads.log");
+        std::optional<MountedDisc> mount;
+        if (slow) {
+            mount.emplace(o_.driveModel, disc, mountPoint, drive, driveLog, o_.log);
+            if (!mount->mounted()) {
+                std::fprintf(stderr, "disc_bench: %s could not mount %s\n", o_.driveModel.c_str(), disc.c_str());
+                return run;
+            }
+        }
+        const fs::path from = slow ? mountPoint : disc;
+        const std::string clip = (from / "velk.avi").string();
         std::vector<std::string> argv;
         if (player == Player::discmenu)
-            argv = {(disc / "discmenu").string()};
+            argv = {(from / "discmenu").string()};
         else if (player == Player::ffplay)
             argv = {o_.ffplay, "-noborder", "-loglevel", "quiet", clip};
         else
@@ -162,18 +178,10 @@ public:
             argv.insert(argv.end() - 1,
                         "--autofit=" + std::to_string(shown->width) + "x" + std::to_string(shown->height));
 
-        setenv("LD_PRELOAD", o_.shim.c_str(), 1);
-        setenv("SLOW_DISC_PREFIX", disc.c_str(), 1);
-        setenv("SLOW_DISC_RATE", std::to_string(drive.bytesPerSecond).c_str(), 1);
-        setenv("SLOW_DISC_SEEK_MS", std::to_string(drive.seekMs).c_str(), 1);
-        setenv("SLOW_DISC_LOG", shimLog.c_str(), 1);
         while (probe_.nextEvent()) {
         }
         const double t0 = now();
         const pid_t pid = spawn(argv, o_.log);
-        for (const char* name :
-             {"LD_PRELOAD", "SLOW_DISC_PREFIX", "SLOW_DISC_RATE", "SLOW_DISC_SEEK_MS", "SLOW_DISC_LOG"})
-            unsetenv(name);
         if (pid < 0) return run;
 
         std::optional<WindowInfo> window;
@@ -206,8 +214,16 @@ public:
                 if (!run.pictured) {
                     run.pictured = true;
                     run.firstPixel = t;
-                    if (programOnDisc) std::tie(run.programBytes, run.programRuns) = touchedPages(pid, argv[0]);
-                    countReads(shimLog, "velk.avi", t0 + t, fs::file_size(clip), run);
+                    if (slow) {
+                        const FileReads intro =
+                            countReads(driveLog, "velk.avi", t0 + t, fs::file_size(disc / "velk.avi"));
+                        run.bytesBefore = intro.bytes, run.readsBefore = intro.reads, run.seeksBefore = intro.seeks;
+                        run.tailBefore = intro.tail;
+                        const FileReads program = countReads(driveLog, "discmenu", t0 + t, 0);
+                        if (player == Player::discmenu)
+                            run.programBytes = program.bytes, run.programReads = program.reads,
+                            run.programSeeks = program.seeks;
+                    }
                     run.pictures = 1;
                     lastHash = hash;
                     if (shown) {
@@ -256,7 +272,7 @@ std::string kib(double bytes) {
 }
 struct Summary {
     double firstPixel = nan_, window = nan_, bytes = nan_, reads = nan_, seeks = nan_, pictures = nan_;
-    double programBytes = nan_, programRuns = nan_;
+    double programBytes = nan_, programReads = nan_, programSeeks = nan_;
     bool all = true;  // every run showed a picture
     bool tail = false;
     bool gaveUp = false;  // some run showed the menu instead of the intro
@@ -264,7 +280,7 @@ struct Summary {
 
 Summary summarise(const std::vector<Run>& runs) {
     Summary s;
-    std::vector<double> first, window, bytes, reads, seeks, pictures, program, programRuns;
+    std::vector<double> first, window, bytes, reads, seeks, pictures, program, programReads, programSeeks;
     for (const Run& r : runs) {
         s.all = s.all && r.pictured;
         s.tail = s.tail || r.tailBefore;
@@ -277,7 +293,8 @@ Summary summarise(const std::vector<Run>& runs) {
         seeks.push_back(r.seeksBefore);
         pictures.push_back(r.pictures);
         program.push_back(r.programBytes);
-        programRuns.push_back(r.programRuns);
+        programReads.push_back(r.programReads);
+        programSeeks.push_back(r.programSeeks);
     }
     auto med = [](std::vector<double> v) {
         v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
@@ -290,12 +307,12 @@ Summary summarise(const std::vector<Run>& runs) {
     s.seeks = med(seeks);
     s.pictures = med(pictures);
     s.programBytes = med(program);
-    s.programRuns = med(programRuns);
+    s.programReads = med(programReads);
+    s.programSeeks = med(programSeeks);
     return s;
 }
 
-// A disc folder of its own for one case: the intro (copied, so that the shim sees its real path under
-// the folder), and discmenu with its command.ini beside it.
+// A disc folder of its own for one case: the intro, and discmenu with its command.ini beside it.
 fs::path makeDisc(const fs::path& root, const std::string& name, const Options& o, const std::string& intro,
                   const std::string& program) {
     const fs::path disc = root / name;
@@ -313,7 +330,7 @@ bool parse(int argc, char** argv, Options& o) {
     const std::map<std::string, std::function<void(const std::string&)>> setters = {
         {"--disc", text(o.disc)},
         {"--big", text(o.big)},
-        {"--shim", text(o.shim)},
+        {"--drive-model", text(o.driveModel)},
         {"--program", text(o.program)},
         {"--ffplay", text(o.ffplay)},
         {"--mpv", text(o.mpv)},
@@ -330,7 +347,7 @@ bool parse(int argc, char** argv, Options& o) {
         if (setter == setters.end() || i + 1 >= argc) return false;
         setter->second(argv[++i]);
     }
-    return !o.disc.empty() && !o.big.empty() && !o.shim.empty();
+    return !o.disc.empty() && !o.big.empty() && !o.driveModel.empty();
 }
 
 }  // namespace
@@ -338,14 +355,15 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: %s --disc DIR --big FILE --shim LIB [--program FILE] [--runs N] [--slow-runs N] "
-                     "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE] "
-                     "[--cost-clip WxH-LABEL=FILE ...] [--cost-runs N]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s --disc DIR --big FILE --drive-model PROGRAM [--program FILE] [--runs N] [--slow-runs N] "
+            "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE] "
+            "[--cost-clip WxH-LABEL=FILE ...] [--cost-runs N]\n",
+            argv[0]);
         return 2;
     }
-    o.shim = fs::absolute(o.shim).string();
+    o.driveModel = fs::absolute(o.driveModel).string();
     VirtualScreen screen;
     if (!screen.ok()) {
         std::fprintf(stderr, "disc_bench: no X display to run on\n");
@@ -368,8 +386,11 @@ int main(int argc, char** argv) {
 
     const std::string sample = o.disc + "/velk.avi";
     std::printf("== First picture from a slow disc: discmenu, ffplay and mpv, same display ==\n");
-    std::printf("drives: %s %.0f KB/s, %s %.0f KB/s, %.0f ms per seek; slowed by %s\n", cd1x.name,
-                cd1x.bytesPerSecond / 1024, cd24x.name, cd24x.bytesPerSecond / 1024, cd1x.seekMs, o.shim.c_str());
+    const std::string program = o.program.empty() ? o.disc + "/discmenu" : o.program;
+    std::printf("drives: %s %.0f KB/s, %s %.0f KB/s, %.0f ms per seek; modelled by %s\n", cd1x.name,
+                cd1x.bytesPerSecond / 1024, cd24x.name, cd24x.bytesPerSecond / 1024, cd1x.seekMs, o.driveModel.c_str());
+    std::printf("discmenu on the disc: %s (%.0f KiB)\n", program.c_str(),
+                static_cast<double>(fs::file_size(program)) / 1024);
     std::printf("intros: sample %s (%.0f KiB), large %s (%.1f MiB)\n", sample.c_str(),
                 static_cast<double>(fs::file_size(sample)) / 1024, o.big.c_str(),
                 static_cast<double>(fs::file_size(o.big)) / 1048576);
@@ -388,20 +409,25 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Summary>> results;
     for (std::size_t c = 0; c < cases.size(); ++c) {
         const Case& k = cases[c];
-        const fs::path disc = makeDisc(root, "case" + std::to_string(c), o, k.intro, o.disc + "/discmenu");
+        const fs::path disc = makeDisc(root, "case" + std::to_string(c), o, k.intro, program);
         const bool watch = k.drive.bytesPerSecond > cd1x.bytesPerSecond;
         const int runs = watch ? o.runs : o.slowRuns;
         std::vector<std::vector<Run>> perPlayer(3);
         for (int i = 0; i < runs; ++i) {
             for (Player p : players) {
-                perPlayer[static_cast<int>(p)].push_back(bench.play(p, disc, k.drive, watch, false));
+                perPlayer[static_cast<int>(p)].push_back(bench.play(p, disc, k.drive, watch));
                 const Run& r = perPlayer[static_cast<int>(p)].back();
                 std::printf(
-                    "%-18s run %d %-8s first pixel %s, %s of the intro in %s reads, %s seeks%s%s\n", k.title.c_str(),
+                    "%-18s run %d %-8s first pixel %s, %s of the intro in %s reads, %s seeks%s%s%s\n", k.title.c_str(),
                     i + 1, nameOf(p),
                     r.gaveUp ? "none: the intro was given up on" : seconds(r.firstPixel, r.pictured, o.timeout).c_str(),
                     kib(r.bytesBefore).c_str(), whole(r.readsBefore).c_str(), whole(r.seeksBefore).c_str(),
                     r.tailBefore ? ", read its end" : "",
+                    p == Player::discmenu && r.pictured
+                        ? (", its own file " + kib(r.programBytes) + " in " + whole(r.programReads) + " reads, " +
+                           whole(r.programSeeks) + " seeks")
+                              .c_str()
+                        : "",
                     watch && r.pictured ? (", " + std::to_string(r.pictures) + " pictures in the next " +
                                            std::to_string(static_cast<int>(o.watch)) + " s")
                                               .c_str()
@@ -413,15 +439,6 @@ int main(int argc, char** argv) {
         for (auto& runsOf : perPlayer) row.push_back(summarise(runsOf));
         results.push_back(row);
     }
-
-    // discmenu on the disc with the sample intro: its own file comes through page faults, which the
-    // shim cannot slow, so the bytes the kernel read of it are measured and their disc time modelled.
-    const fs::path ownDisc = makeDisc(root, "program", o, sample, o.program.empty() ? o.disc + "/discmenu" : o.program);
-    std::vector<Run> ownRuns;
-    for (int i = 0; i < o.slowRuns; ++i) ownRuns.push_back(bench.play(Player::discmenu, ownDisc, cd1x, false, true));
-    const Summary own = summarise(ownRuns);
-    const double programSeconds = own.programBytes / cd1x.bytesPerSecond + own.programRuns * cd1x.seekMs / 1000;
-    const double programFirst = own.firstPixel + programSeconds;
 
     std::printf("\nMedians\n");
     std::printf("%-20s %-10s %12s %12s %12s %8s %8s %12s %9s\n", "case", "program", "window", "first pixel",
@@ -445,35 +462,26 @@ int main(int argc, char** argv) {
                             ratio(s.firstPixel, mp.firstPixel).c_str());
         }
     }
-    const Summary& ffSmall = results[2][static_cast<int>(Player::ffplay)];
-    const Summary& mpvSmall = results[2][static_cast<int>(Player::mpv)];
-    std::printf("\nProgram on the 1x disc, sample intro (discmenu's file: %s, %.0f KiB)\n",
-                (o.program.empty() ? o.disc + "/discmenu" : o.program).c_str(),
-                static_cast<double>(fs::file_size(ownDisc / "discmenu")) / 1024);
-    std::printf("  first pixel with the intro slowed, program from the page cache: %s\n",
-                seconds(own.firstPixel, own.all, o.timeout).c_str());
-    std::printf("  program bytes mapped in by then: %s in %.0f stretches -> %.2f s on a 1x disc\n",
-                kib(own.programBytes).c_str(), own.programRuns, programSeconds);
-    std::printf(
-        "  modelled first pixel with the program on the disc: %s (ffplay from a fast disk %s: ratio %s; "
-        "mpv %s: ratio %s)\n",
-        seconds(programFirst, own.all, o.timeout).c_str(), seconds(ffSmall.firstPixel, ffSmall.all, o.timeout).c_str(),
-        ratio(programFirst, ffSmall.firstPixel).c_str(), seconds(mpvSmall.firstPixel, mpvSmall.all, o.timeout).c_str(),
-        ratio(programFirst, mpvSmall.firstPixel).c_str());
+    std::printf("\nProgram on the disc: discmenu's own file, read from the drive before its first picture (medians)\n");
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Summary& s = results[c][static_cast<int>(Player::discmenu)];
+        std::printf("  %-20s %s in %s reads, %s seeks\n", cases[c].title.c_str(), kib(s.programBytes).c_str(),
+                    whole(s.programReads).c_str(), whole(s.programSeeks).c_str());
+    }
     std::printf(
         "\nDefinitions\n"
-        "  first pixel: exec to the first non-black pixel of the program's window on the root window.\n"
-        "  intro read: bytes of velk.avi the drive delivered before that moment, in whole pages: what the\n"
-        "    programs read (through read/pread) or asked for ahead (posix_fadvise); a page is read once.\n"
-        "  pictures/3s: distinct pictures seen in the 3 s after the first (24x only; 75 at 25 fps).\n"
-        "  program on the disc: a preloaded library cannot slow page faults, so the pages of discmenu's file\n"
-        "    the process has mapped in when its first picture shows (/proc/PID/pagemap) are charged at 1x\n"
-        "    speed plus one seek per separate stretch of the file, and added to the first pixel measured\n"
-        "    with the intro slowed. The kernel maps the cached neighbours of every page touched (fault-around,\n"
-        "    64 KiB), so this is an upper bound; a drive's own read-ahead is not modelled.\n");
+        "  first pixel: exec to the first non-black pixel of the program's window on the root window. discmenu\n"
+        "    is started from the disc, so its first pixel includes reading its own file from the drive; ffplay\n"
+        "    and mpv are started from the fast disk and read only the intro from the drive.\n"
+        "  the drive: a FUSE file system mounted afresh for each run (the system's cache starts cold) that\n"
+        "    delivers each request the kernel sends it (read(), read-ahead, exec and page faults of mapped\n"
+        "    files) at the drive's rate, one request at a time, with a seek before any request that does not\n"
+        "    start where the last one ended.\n"
+        "  intro read: bytes of velk.avi the drive delivered before the first pixel; reads and seeks are\n"
+        "    the drive's requests, as the kernel sent them.\n"
+        "  pictures/3s: distinct pictures seen in the 3 s after the first (24x only; 75 at 25 fps).\n");
     // What playing costs, from the fast disk, with every player showing the picture at discmenu's size.
     if (!o.costClips.empty()) {
-        const Drive fastDisk{"fast disk", 1e12, 0};
         std::printf(
             "\nPlaying cost from the fast disk: processor seconds per second of playing, over %.0f s after the "
             "first picture, each player's window the size discmenu shows the clip at (%d runs)\n",
@@ -496,7 +504,7 @@ int main(int argc, char** argv) {
             for (Player p : players) {
                 std::vector<double> values;
                 for (int i = 0; i < o.costRuns; ++i) {
-                    const Run r = bench.play(p, disc, fastDisk, false, false, shown);
+                    const Run r = bench.play(p, disc, fastDisk, false, shown);
                     if (!std::isnan(r.cpuPerSecond)) values.push_back(r.cpuPerSecond);
                 }
                 cost[static_cast<int>(p)] = values.empty() ? nan_ : median(values);

@@ -98,7 +98,7 @@ for program in "$disc/discmenu" build-run/disc/discmenu "$windows_build/discmenu
   printf '%-32s %8.0f KiB, %s\n' "$program" "$(($(stat -c %s "$program") / 1024))" "$debug"
 done
 
-section "First picture from a slow disc (discmenu, ffplay, mpv; reads slowed by an LD_PRELOAD shim)"
+section "First picture from a slow disc (discmenu, ffplay, mpv; the disc is a FUSE drive model)"
 # A large intro the size of a real disc's, made here and never committed: about a minute of 720p
 # H.264 at about 7 Mbit/s (key frames of 100 to 200 KB) with MP3 sound in AVI, about 50 MB.
 large=$build/bench-media/large-intro.avi
@@ -126,12 +126,12 @@ for size in 640x360 1280x720 1920x1080; do
 done
 program_on_disc=$disc/discmenu
 [ -e build-run/disc/discmenu ] && program_on_disc=build-run/disc/discmenu
-if [ -x "$bench_dir/disc_bench" ] && [ -e "$bench_dir/slow_disc_shim.so" ] && [ -s "$large" ]; then
-  "$bench_dir/disc_bench" --disc "$disc" --big "$large" --shim "$bench_dir/slow_disc_shim.so" \
+if [ -x "$bench_dir/disc_bench" ] && [ -x "$bench_dir/drive_model" ] && [ -s "$large" ]; then
+  "$bench_dir/disc_bench" --disc "$disc" --big "$large" --drive-model "$bench_dir/drive_model" \
     --program "$program_on_disc" --runs "${DISC_RUNS:-3}" --slow-runs "${DISC_SLOW_RUNS:-2}" \
     --timeout "${DISC_TIMEOUT:-15}" --cost-runs "${COST_RUNS:-2}" "${cost_args[@]}" || status=1
 else
-  echo "disc_bench, its shim or the large intro is missing; not measured"
+  echo "disc_bench, its drive model or the large intro is missing; not measured"
   status=1
 fi
 

@@ -24,6 +24,8 @@ if [ "${1:-run}" = test ]; then
   # The benchmarks measure the intro against two other players; binutils' objdump tells whether the
   # program ships with debug information.
   want+=(mpv binutils)
+  # The slow disc they start from is a FUSE file system that reads at a drive's pace.
+  want+=(fuse3 libfuse3-dev)
 fi
 # The Windows program: cross-built with mingw-w64 (the posix thread model, for std::thread), and run
 # under Wine, whose Media Foundation decodes the intro through GStreamer's plugins.
