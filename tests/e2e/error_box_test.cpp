@@ -43,9 +43,13 @@ protected:
     }
 
     // Starts the disc's program with no command.ini and releases a key on its menu, which
-    // starts the disc's content and so fails; returns the error box and what it shows.
-    std::optional<std::pair<WindowId, Image>> errorBoxForMissingCommandIni() {
-        program = disc.start(server.name());
+    // starts the disc's content and so fails; returns the error box and what it shows. `lang`,
+    // when given, is the program's only locale variable.
+    std::optional<std::pair<WindowId, Image>> errorBoxForMissingCommandIni(const std::string& lang = {}) {
+        program = lang.empty() ? disc.start(server.name())
+                               : disc.start(Disc::StartOptions{.display = server.name(),
+                                                               .env = {{"LANG", lang}},
+                                                               .unset = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}});
         const std::optional<WindowId> menu = viewable(menuTitle);
         EXPECT_TRUE(menu) << "the menu never appeared";
         if (!menu) return std::nullopt;
@@ -107,6 +111,81 @@ TEST_F(ErrorBoxTest, ChineseCharactersAreDrawnAsTheirOwnGlyphsAndSigtermEndsTheP
     EXPECT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
     EXPECT_TRUE(screen.windowsTitled(errorTitle, pid).empty()) << "the box outlived the program";
     EXPECT_TRUE(screen.windowsTitled(menuTitle, pid).empty());
+}
+
+// The white area the message is written on: the rows where the box's right margin is white, and
+// in them the columns that are white from edge to edge of the box's first row of the area.
+Rect messageArea(const Image& box) {
+    constexpr std::uint32_t white = 0xFFFFFF;
+    const int marginX = box.width - 4;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < box.height; ++y) {
+        if ((box.at(marginX, y) & 0xFFFFFF) != white) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    if (top < 0) return {};
+    int left = 0, right = box.width - 1;
+    while (left < box.width && (box.at(left, top) & 0xFFFFFF) != white) ++left;
+    while (right > left && (box.at(right, top) & 0xFFFFFF) != white) --right;
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The bands of rows in `area` that hold text, one per line drawn.
+int textLines(const Image& box, const Rect& area) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        bool any = false;
+        for (int x = area.x; x < area.x + area.width && !any; ++x) any = dark(box.at(x, y));
+        if (any && !inLine) ++lines;
+        inLine = any;
+    }
+    return lines;
+}
+
+// A reader whose desktop speaks Chinese reads the box in Chinese: real glyphs, a long path wrapped
+// onto lines of their own, and nothing of the text outside the message's white area. The same error
+// on an English desktop reads differently.
+TEST_F(ErrorBoxTest, SpeaksTheDesktopsLanguageAndWrapsChineseWithinTheBox) {
+    std::string longName;
+    for (int i = 0; i < 12; ++i) longName += "光盘资料";
+    disc.rename(longName);
+    const auto chinese = errorBoxForMissingCommandIni("zh_CN.UTF-8");
+    ASSERT_TRUE(chinese);
+    const std::string chineseOutput = disc.programOutput();
+    EXPECT_NE(chineseOutput.find("运行时错误 '53':"), std::string::npos) << chineseOutput;
+    EXPECT_NE(chineseOutput.find("文件未找到："), std::string::npos) << chineseOutput;
+    EXPECT_NE(chineseOutput.find(longName), std::string::npos) << "the path is shown as it is";
+    program->kill();
+    const auto english = errorBoxForMissingCommandIni("en_US.UTF-8");
+    ASSERT_TRUE(english);
+    EXPECT_NE(disc.programOutput().find("File not found: "), std::string::npos);
+
+    const Image& shown = chinese->second;
+    EXPECT_LE(shown.width, screen.screen().width);
+    const Rect area = messageArea(shown);
+    ASSERT_GT(area.width, 100) << "no message area found";
+    ASSERT_GT(area.height, 40);
+    long darkPixels = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) darkPixels += dark(shown.at(x, y));
+    EXPECT_GT(darkPixels, 500) << "no text in the message area";
+    // The heading, and the message with its long path on at least two lines.
+    EXPECT_GE(textLines(shown, area), 3);
+    // Text that ran past the area's width or height would reach its white margins.
+    const int margin = 4;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const bool inMargin = x < area.x + margin || x >= area.x + area.width - margin || y < area.y + margin ||
+                                  y >= area.y + area.height - margin;
+            if (inMargin)
+                ASSERT_FALSE(dark(shown.at(x, y))) << "text at the edge of the message area, " << x << "," << y;
+        }
+    }
+    const Image& inEnglish = english->second;
+    const bool sameSize = inEnglish.width == shown.width && inEnglish.height == shown.height;
+    EXPECT_TRUE(!sameSize || compare(shown, inEnglish).count > 100) << "the box reads the same in both languages";
 }
 
 }  // namespace
