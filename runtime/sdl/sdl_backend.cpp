@@ -187,14 +187,6 @@ void SdlBackend::setVisible(WindowHandle handle, bool visible) {
     }
 }
 
-void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<const PixelRect> dirty) {
-    SDL_Window* window = windowOf(handle);
-    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!surface) {
-        // A visual SDL has no surface for, such as 30 bits a pixel: drawn through Xlib instead.
-        auto& presenter = presenters_[handle];
-        if (!presenter) presenter = X11Presenter::forWindow(window);
-        if (presenter) presenter->present(contents, dirty);
 void SdlBackend::bringToFront(WindowHandle handle) {
     SDL_Window* window = windowOf(handle);
     if (!window) return;
@@ -203,6 +195,14 @@ void SdlBackend::bringToFront(WindowHandle handle) {
     SDL_RaiseWindow(window);
 }
 
+void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<const PixelRect> dirty) {
+    SDL_Window* window = windowOf(handle);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) {
+        // A visual SDL has no surface for, such as 30 bits a pixel: drawn through Xlib instead.
+        auto& presenter = presenters_[handle];
+        if (!presenter) presenter = X11Presenter::forWindow(window);
+        if (presenter) presenter->present(contents, dirty);
         return;
     }
     std::vector<SDL_Rect> rects;
