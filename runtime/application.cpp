@@ -136,9 +136,6 @@ void Application::post(std::function<void()> task) {
     backend_.wake();
 }
 
-void Application::flushForms() {
-    if (ended_) return;
-    auto waiting = std::move(needFlush_);
 void Application::bringToFront() {
     frontWanted_ = true;
     backend_.wake();
@@ -154,6 +151,9 @@ void Application::bringShownWindowToFront() {
     }
 }
 
+void Application::flushForms() {
+    if (ended_) return;
+    auto waiting = std::move(needFlush_);
     needFlush_.clear();
     // Drawing can fail too, for want of memory if nothing else; that is reported like any error.
     guarded([&] {

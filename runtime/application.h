@@ -96,12 +96,12 @@ public:
     // event loop gets to it. Worker threads use this and touch no form themselves.
     void post(std::function<void()> task);
 
-    // How media players play their files: the platform gives its player, tests a scripted one.
     // Thread-safe: brings the window the reader sees (the error box while it is up) to the front, as
     // soon as the event loop gets to it. A later start of the program for the same disc asks for this
     // instead of showing a second intro.
     void bringToFront();
 
+    // How media players play their files: the platform gives its player, tests a scripted one.
     void setPlaybackFactory(PlaybackFactory factory) { playbackFactory_ = std::move(factory); }
 
     // The language of the error box, which the platform chooses from the reader's settings as the
@@ -145,13 +145,13 @@ private:
     void dispatchToErrorBox(const BackendEvent& event);
     void finish(int status);
     void runPosted();
+    void bringShownWindowToFront();
     void flushForms();
     Form* formOf(WindowHandle window) const;
     // The window system lost what the form's window showed: all of it is drawn again.
     void redrawWhole(Form& form);
 
     Backend& backend_;
-    void bringShownWindowToFront();
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<WindowHandle, Form*> windows_;
     // Decodes the pictures of forms not yet shown; stopped before the forms go.
@@ -161,6 +161,9 @@ private:
     std::vector<Form*> needFlush_;
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
+    // Kept apart from the posted tasks, which wait while the error box is up: the box is brought to
+    // the front too.
+    std::atomic<bool> frontWanted_{false};
     PlaybackFactory playbackFactory_;
     // Declared before the box, which draws with it until it goes.
     std::unique_ptr<TextRenderer> textRenderer_;
@@ -168,9 +171,6 @@ private:
     Language language_ = Language::english;
     bool showingSystemBox_ = false;
     bool ended_ = false;
-    // Kept apart from the posted tasks, which wait while the error box is up: the box is brought to
-    // the front too.
-    std::atomic<bool> frontWanted_{false};
     int exitStatus_ = 0;
 };
 

@@ -86,6 +86,9 @@ public:
     // not scaled or says nothing of its scale.
     virtual double scale(WindowHandle /*window*/) { return 1.0; }
     virtual void setVisible(WindowHandle window, bool visible) = 0;
+    // Puts a shown window in front of every other and gives it the keyboard, restoring it first
+    // when the reader has minimised it: a later start of the program hands its reader over to it.
+    virtual void bringToFront(WindowHandle window) = 0;
     // Puts the given rectangles of the window's composed contents on the screen.
     virtual void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) = 0;
 
@@ -93,9 +96,6 @@ public:
     virtual BackendEvent waitEvent() = 0;
     // Thread-safe: makes waitEvent() return a wake event.
     virtual void wake() = 0;
-    // Puts a shown window in front of every other and gives it the keyboard, restoring it first
-    // when the reader has minimised it: a later start of the program hands its reader over to it.
-    virtual void bringToFront(WindowHandle window) = 0;
 
     // In device pixels.
     virtual PixelSize screenSize() = 0;

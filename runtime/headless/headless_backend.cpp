@@ -124,6 +124,8 @@ void HeadlessBackend::setVisible(WindowHandle window, bool visible) {
     log.push_back((visible ? "show " : "hide ") + windows_.at(window).title);
 }
 
+void HeadlessBackend::bringToFront(WindowHandle window) { log.push_back("front " + windows_.at(window).title); }
+
 void HeadlessBackend::present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) {
     Window& record = windows_.at(window);
     for (const PixelRect& rect : dirty) {
@@ -141,8 +143,6 @@ BackendEvent HeadlessBackend::waitEvent() {
                            [this] { return !events_.empty() || pendingWakes_ > 0; });
     if (pendingWakes_ > 0) {
         --pendingWakes_;
-void HeadlessBackend::bringToFront(WindowHandle window) { log.push_back("front " + windows_.at(window).title); }
-
         return {.kind = BackendEvent::Kind::wake};
     }
     if (!events_.empty()) {

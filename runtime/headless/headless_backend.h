@@ -118,6 +118,7 @@ public:
     void resizeWindow(WindowHandle window, PixelSize size) override;
     double scale(WindowHandle window) override { return window ? windows_.at(window).scale : desktopScale; }
     void setVisible(WindowHandle window, bool visible) override;
+    void bringToFront(WindowHandle window) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     // Returns the next injected event; with none waiting, waits briefly for a wake-up and
     // otherwise reports a wake so that test loops can look at the clock.
@@ -127,7 +128,6 @@ public:
     std::string programFolder() override { return folder; }
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address, int showCommand) override {
-    void bringToFront(WindowHandle window) override;
         openedAddresses.push_back(address);
         openedShowCommands.push_back(showCommand);
     }

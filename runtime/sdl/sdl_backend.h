@@ -29,9 +29,9 @@ public:
     void resizeWindow(WindowHandle window, PixelSize size) override;
     double scale(WindowHandle) override { return scale_; }
     void setVisible(WindowHandle window, bool visible) override;
+    void bringToFront(WindowHandle window) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
-    void bringToFront(WindowHandle window) override;
     void wake() override;
     // Thread-safe: asks the event loop to end the program, as the window system's quit does.
     void requestQuit();

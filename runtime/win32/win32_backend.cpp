@@ -318,6 +318,13 @@ void Win32Backend::setVisible(WindowHandle handle, bool visible) {
     lastShown_ = handle;
 }
 
+void Win32Backend::bringToFront(WindowHandle handle) {
+    PopupWindow* window = windowOf(handle);
+    if (!window) return;
+    if (IsIconic(window->hwnd())) ShowWindow(window->hwnd(), SW_RESTORE);
+    SetForegroundWindow(window->hwnd());
+}
+
 void Win32Backend::present(WindowHandle handle, const Image& contents, std::span<const PixelRect> dirty) {
     if (PopupWindow* window = windowOf(handle)) window->present(contents, dirty);
 }
@@ -342,13 +349,6 @@ void Win32Backend::wake() {
 }
 
 void Win32Backend::requestQuit() { PostMessageW(messageWindow_, quitMessage, 0, 0); }
-void Win32Backend::bringToFront(WindowHandle handle) {
-    PopupWindow* window = windowOf(handle);
-    if (!window) return;
-    if (IsIconic(window->hwnd())) ShowWindow(window->hwnd(), SW_RESTORE);
-    SetForegroundWindow(window->hwnd());
-}
-
 
 PixelSize Win32Backend::screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 

@@ -33,10 +33,10 @@ public:
     void resizeWindow(WindowHandle window, PixelSize size) override;
     double scale(WindowHandle window) override;
     void setVisible(WindowHandle window, bool visible) override;
+    void bringToFront(WindowHandle window) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     BackendEvent waitEvent() override;
     void wake() override;
-    void bringToFront(WindowHandle window) override;
     // Thread-safe: asks the event loop to end the program, as the end of the session does.
     void requestQuit();
     PixelSize screenSize() override;
