@@ -17,9 +17,9 @@
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
 #include "runtime/posix/read_ahead.h"
-#include "runtime/posix/standard_streams.h"
 #include "runtime/posix/single_start.h"
 #include "runtime/posix/single_start_name.h"
+#include "runtime/posix/standard_streams.h"
 #include "runtime/sdl/sdl_backend.h"
 
 namespace rt {
@@ -28,12 +28,12 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
     posix::reopenClosedStandardStreams();
     // Before SDL or the player start any thread, so that every thread leaves these signals to it.
     posix::QuitSignals quitSignals;
-    try {
     // Before the display is opened: a later start for a disc already running shows nothing, plays
     // nothing, and hands the reader over to the running start's window.
     const posix::SingleStart singleStart(posix::singleStartNameOfThisProgram());
     if (singleStart.handedOver()) return 0;
     posix::LaterStartAnswerer laterStarts(singleStart.listeningSocket());
+    try {
         posix::PosixSystem system;
         sdl::SdlBackend backend(system);
         // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
@@ -71,13 +71,13 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
                 return deferred(path, options, listener);
             });
             app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
-            status = run(app);
-        }
             laterStarts.setHandler([&app] { app.bringToFront(); });
             struct ForgetApplication {
                 posix::LaterStartAnswerer& answerer;
                 ~ForgetApplication() { answerer.setHandler({}); }
             } forgetApplicationBeforeItGoes{laterStarts};
+            status = run(app);
+        }
         // A player's worker still stuck in a read would use the backend's clock and sound after the backend
         // is gone, and a module still loading would be in the system's loader while the process takes itself down;
         // the windows are closed, so the process ends here and the system takes back the rest.
