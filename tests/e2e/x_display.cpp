@@ -129,6 +129,55 @@ bool XDisplay::viewable(WindowId window) {
     return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+bool XDisplay::inFront(WindowId window) {
+    const Window rootWindow = DefaultRootWindow(display_);
+    // The window's own top-level window: the one whose parent is the root, its frame where a window
+    // manager gave it one.
+    Window topLevel = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, topLevel, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == rootWindow || parent == 0) break;
+        topLevel = parent;
+    }
+    const std::optional<Geometry> own = geometry(topLevel);
+    if (!own) return false;
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, rootWindow, &root, &parent, &children, &count)) return false;
+    std::unique_ptr<Window, XFreeDeleter> owned(children);
+    // Listed from the bottom of the stack to its top.
+    for (unsigned int i = count; i-- > 0;) {
+        if (children[i] == topLevel) return true;
+        if (!viewable(children[i])) continue;
+        const std::optional<Geometry> other = geometry(children[i]);
+        if (other && overlaps(other->area, own->area)) return false;
+    }
+    return false;
+}
+
+WindowId XDisplay::showCover(const Rect& area) {
+    const int screenNumber = DefaultScreen(display_);
+    const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), area.x, area.y,
+                                             static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), 0,
+                                             BlackPixel(display_, screenNumber), WhitePixel(display_, screenNumber));
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void XDisplay::destroy(WindowId window) {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
 bool XDisplay::asksForNoDecorations(WindowId window) {
     const Atom hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     Atom type = None;

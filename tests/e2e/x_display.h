@@ -53,6 +53,14 @@ public:
     void pressKey(const std::string& keysymName);
     // One half of a key stroke, to hold a key down across something and let it go after.
     void setKeyDown(const std::string& keysymName, bool down);
+    // Whether nothing shown on the screen lies over any part of the window: of the top-level windows
+    // that overlap it, its own is the top-most.
+    bool inFront(WindowId window);
+    // A plain window of the test's own over `area`, shown in front of everything else, as another
+    // program's window the reader opened later would be.
+    WindowId showCover(const Rect& area);
+    void destroy(WindowId window);
+
     // Asks the window to close as a window manager does for its close button or Alt+F4: the
     // WM_DELETE_WINDOW message of the ICCCM.
     void askToClose(WindowId window);
