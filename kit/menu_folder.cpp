@@ -38,6 +38,23 @@ std::vector<menufile::Item> pictureItems() {
     return items;
 }
 
+// The pictures drawn at twice the size, which a menu folder may hold or leave out.
+std::vector<menufile::Item> doubledPictureItems() {
+    std::vector<menufile::Item> items{menufile::Item::background2x};
+    for (int n = 1; n <= 10; ++n) items.push_back(menufile::doubledItem(menufile::buttonItem(n)));
+    return items;
+}
+
+// Where a picture's bytes go in the menu's contents.
+std::vector<std::uint8_t>& pictureIn(menufile::MenuContents& contents, menufile::Item item) {
+    if (item == menufile::Item::background) return contents.background;
+    if (item == menufile::Item::icon) return contents.icon;
+    if (item == menufile::Item::background2x) return contents.background2x;
+    const int number = static_cast<int>(item);
+    if (menufile::isDoubled(item)) return contents.buttons2x[number - static_cast<int>(menufile::Item::button01x2)];
+    return contents.buttons[number - static_cast<int>(menufile::Item::button01)];
+}
+
 bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& why) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -84,17 +101,25 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
     const auto programPicture = [](menufile::Item item) {
         if (item == menufile::Item::background) return art::background();
         if (item == menufile::Item::icon) return art::icon();
+        if (item == menufile::Item::background2x) return art::background2x();
+        if (menufile::isDoubled(item))
+            return art::buttonPicture2x(static_cast<int>(item) - static_cast<int>(menufile::Item::button01x2) + 1);
         return art::buttonPicture(static_cast<int>(item) - static_cast<int>(menufile::Item::button01) + 1);
     };
-    for (menufile::Item item : pictureItems()) {
+    std::vector<menufile::Item> items = pictureItems();
+    for (menufile::Item item : doubledPictureItems()) items.push_back(item);
+    for (menufile::Item item : items) {
         const std::span<const std::uint8_t> bytes = programPicture(item);
+        if (bytes.empty()) continue;  // art built without its pictures at twice the size
         if (!writeFile(fs::path(folder) / (menufile::itemName(item) + extensionFor(bytes)), bytes, why)) return false;
     }
     const std::string text =
         "; The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
         "; Replace the pictures beside this file with your own, of the same sizes: background 798 x 599,\n"
         "; button01 .. button08 212 x 33, button09 and button10 90 x 22, icon 48 x 48. Button k shows\n"
-        "; picture 2k-1 normally and 2k under the pointer. JPEG, PNG or 24-bit BMP.\n"
+        "; picture 2k-1 normally and 2k under the pointer. JPEG, PNG or 24-bit BMP. The pictures named _2x\n"
+        "; are the same drawn at twice the size, shown on desktops scaled 150 % and more; each may be\n"
+        "; removed, and the picture it doubles is then scaled.\n"
         "home page = " +
         MenuArt::builtInHomePage() + "\neducation site = " + MenuArt::builtInEducationSite() +
         "\ncaption = " + programCaption + "\n";
@@ -105,13 +130,16 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
                                                      std::string& why) {
     menufile::MenuContents contents;
-    for (menufile::Item item : pictureItems()) {
+    std::vector<menufile::Item> items = pictureItems();
+    for (menufile::Item item : doubledPictureItems()) items.push_back(item);
+    for (menufile::Item item : items) {
         std::vector<fs::path> found;
         for (const char* extension : pictureExtensions) {
             const fs::path path = fs::path(folder) / (menufile::itemName(item) + extension);
             std::error_code error;
             if (fs::exists(path, error)) found.push_back(path);
         }
+        if (found.empty() && menufile::isDoubled(item)) continue;
         if (found.empty()) {
             why = menufile::itemName(item) + ".jpg, .png or .bmp is missing from " + folder;
             return std::nullopt;
@@ -132,12 +160,7 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
             why = found[0].string() + " is empty";
             return std::nullopt;
         }
-        if (item == menufile::Item::background)
-            contents.background = std::move(*bytes);
-        else if (item == menufile::Item::icon)
-            contents.icon = std::move(*bytes);
-        else
-            contents.buttons[static_cast<int>(item) - static_cast<int>(menufile::Item::button01)] = std::move(*bytes);
+        pictureIn(contents, item) = std::move(*bytes);
     }
 
     const std::string textPath = (fs::path(folder) / menuTextName).string();
