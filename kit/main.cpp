@@ -9,35 +9,17 @@
 #include "kit/code_signing.h"
 #include "kit/disc_check.h"
 #include "kit/disc_image.h"
+#include "kit/kit_messages.h"
 #include "kit/menu_check.h"
 #include "kit/menu_folder.h"
 #include "kit/menu_preview.h"
 #include "kit/printable.h"
 #include "kit/program_files.h"
+#include "runtime/posix/locale_variables.h"
 
 namespace {
 
-constexpr const char* usage =
-    "usage: discmenu-kit menu MENU-FOLDER\n"
-    "       discmenu-kit preview MENU-FOLDER -o PNG-FOLDER\n"
-    "       discmenu-kit brand MENU-FOLDER DISC-FOLDER [--programs FOLDER]\n"
-    "       discmenu-kit check DISC-FOLDER [--art ART-FOLDER]\n"
-    "       discmenu-kit image DISC-FOLDER -o IMAGE.iso [--label NAME] [--force] [--art ART-FOLDER]\n"
-    "       discmenu-kit sign DISC-FOLDER --cert CERT.pem --key KEY.pem [--password-file FILE] [--timestamp URL]\n"
-    "\n"
-    "menu    starts a menu folder from the program's own menu: its pictures, and menu.txt with the two web\n"
-    "        addresses and the intro window's caption, to replace with the publisher's\n"
-    "preview draws the menu as a reader will see it, plain and with each button lit, into PNG files\n"
-    "brand   makes the menu file from the menu folder and puts it, with the programs beside this kit,\n"
-    "        into the disc folder\n"
-    "check   reads the folder as the Linux and Windows programs would and prints one line per finding;\n"
-    "        the exit status is 1 when a reader would meet an error\n"
-    "image   builds an ISO 9660 image with Joliet and Rock Ridge through xorriso, after a passing check,\n"
-    "        with autorun.inf (when discmenu.exe is there) and an autorun script (when discmenu is there)\n"
-    "sign    Authenticode-signs discmenu.exe through osslsigncode (SHA-256) with the publisher's RSA\n"
-    "        certificate and key; the key's password is read from FILE, --timestamp names an RFC 3161 server\n"
-    "--programs the folder holding discmenu and discmenu.exe, when the kit is not beside them\n"
-    "--art   the folder of menu pictures the program was built with (DISCMENU_ART_DIR), to check them\n";
+using kit::KitMessage;
 
 struct Arguments {
     std::string command;
@@ -55,14 +37,17 @@ struct Arguments {
 };
 
 // Nothing, with the reason in `why`, when the arguments are not as the usage says.
-std::optional<Arguments> parse(const std::vector<std::string>& words, std::string& why) {
+std::optional<Arguments> parse(const std::vector<std::string>& words, rt::Language language, std::string& why) {
+    const auto say = [language](KitMessage message, std::initializer_list<std::string> values = {}) {
+        return kit::kitText(language, message, std::vector<std::string>(values));
+    };
     Arguments arguments;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         const auto value = [&](std::optional<std::string>& into) {
             if (i + 1 == words.size()) {
-                why = word + " needs a value";
+                why = say(KitMessage::needsValue, {word});
                 return false;
             }
             into = words[++i];
@@ -87,7 +72,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, std::strin
         } else if (word == "--force") {
             arguments.force = true;
         } else if (word.starts_with("-") && word.size() > 1) {
-            why = "unknown option " + word;
+            why = say(KitMessage::unknownOption, {word});
             return std::nullopt;
         } else {
             positional.push_back(word);
@@ -95,9 +80,9 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, std::strin
     }
     const std::size_t folders = !positional.empty() && positional[0] == "brand" ? 2 : 1;
     if (positional.size() != folders + 1) {
-        why = positional.empty() ? "no command given"
-              : folders == 2     ? "brand takes a menu folder and a disc folder"
-                                 : "give one command and one folder";
+        why = say(positional.empty() ? KitMessage::noCommand
+                  : folders == 2     ? KitMessage::brandTakesTwoFolders
+                                     : KitMessage::oneCommandAndOneFolder);
         return std::nullopt;
     }
     arguments.command = positional[0];
@@ -106,67 +91,67 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, std::strin
     const bool signing = arguments.certificate || arguments.key || arguments.passwordFile || arguments.timestamp;
     if (arguments.command == "sign") {
         if (!arguments.certificate || !arguments.key) {
-            why = "sign needs --cert CERT.pem and --key KEY.pem";
+            why = say(KitMessage::signNeedsCertificateAndKey);
             return std::nullopt;
         }
         if (arguments.output || arguments.label || arguments.force || arguments.art) {
-            why = "sign takes no -o, --label, --force or --art";
+            why = say(KitMessage::signTakesNoOtherOptions);
             return std::nullopt;
         }
         return arguments;
     }
     if (signing) {
-        why = "--cert, --key, --password-file and --timestamp are for sign";
+        why = say(KitMessage::signingOptionsAreForSign);
         return std::nullopt;
     }
     const bool anyOption = arguments.output || arguments.label || arguments.force || arguments.art;
     if (arguments.programs && arguments.command != "brand") {
-        why = "--programs is for brand";
+        why = say(KitMessage::programsIsForBrand);
         return std::nullopt;
     }
     if (arguments.command == "menu" || arguments.command == "brand") {
         if (anyOption) {
-            why = arguments.command + " takes no options";
+            why = say(KitMessage::takesNoOptions, {arguments.command});
             return std::nullopt;
         }
         return arguments;
     }
     if (arguments.command == "preview") {
         if (!arguments.output || arguments.label || arguments.force || arguments.art) {
-            why = "preview needs -o PNG-FOLDER and takes nothing else";
+            why = say(KitMessage::previewNeedsOutput);
             return std::nullopt;
         }
         return arguments;
     }
     if (arguments.command == "check") {
         if (arguments.output || arguments.label || arguments.force) {
-            why = "check takes no -o, --label or --force";
+            why = say(KitMessage::checkTakesNoOutput);
             return std::nullopt;
         }
     } else if (arguments.command == "image") {
         if (!arguments.output) {
-            why = "image needs -o IMAGE.iso";
+            why = say(KitMessage::imageNeedsOutput);
             return std::nullopt;
         }
     } else {
-        why = "unknown command " + arguments.command;
+        why = say(KitMessage::unknownCommand, {arguments.command});
         return std::nullopt;
     }
     return arguments;
 }
 
-int startMenu(const Arguments& arguments) {
+int startMenu(const Arguments& arguments, rt::Language language) {
     std::string why;
     if (!kit::startMenuFolder(arguments.folder, why)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
-    std::cout << "started " << kit::printableName(arguments.folder)
-              << " from the program's own menu: replace its pictures and edit " << kit::menuTextName << '\n';
+    const std::string values[] = {kit::printableName(arguments.folder), std::string(kit::menuTextName)};
+    std::cout << kit::kitText(language, KitMessage::startedMenuFolder, values) << '\n';
     return 0;
 }
 
-int preview(const Arguments& arguments) {
+int preview(const Arguments& arguments, rt::Language language) {
     std::string why;
     const std::optional<menufile::MenuContents> menu =
         kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
@@ -174,12 +159,12 @@ int preview(const Arguments& arguments) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
-    std::cout << "drew the menu into " << kit::printableName(*arguments.output)
-              << ": plain.png, and button1.png .. button5.png with each button lit\n";
+    const std::string values[] = {kit::printableName(*arguments.output)};
+    std::cout << kit::kitText(language, KitMessage::drewMenu, values) << '\n';
     return 0;
 }
 
-int brand(const Arguments& arguments) {
+int brand(const Arguments& arguments, rt::Language language) {
     std::string why;
     const std::optional<menufile::MenuContents> menu =
         kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
@@ -196,12 +181,12 @@ int brand(const Arguments& arguments) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
-    std::cout << "put " << menufile::fileName << " into " << kit::printableName(arguments.disc)
-              << "; check it with: discmenu-kit check " << kit::printableName(arguments.disc) << '\n';
+    const std::string values[] = {std::string(menufile::fileName), kit::printableName(arguments.disc)};
+    std::cout << kit::kitText(language, KitMessage::putMenuFile, values) << '\n';
     return 0;
 }
 
-int check(const Arguments& arguments) {
+int check(const Arguments& arguments, rt::Language language) {
     std::string why;
     const std::optional<kit::DiscFolder> disc = kit::DiscFolder::open(arguments.folder, why);
     if (!disc) {
@@ -209,7 +194,8 @@ int check(const Arguments& arguments) {
         return 2;
     }
     const kit::Report report = kit::checkDisc(*disc, kit::CheckOptions{arguments.art, {}});
-    std::cout << "checking " << kit::printableName(disc->path) << '\n';
+    const std::string values[] = {kit::printableName(disc->path)};
+    std::cout << kit::kitText(language, KitMessage::checking, values) << '\n';
     report.print(std::cout);
     return report.passes() ? 0 : 1;
 }
@@ -218,20 +204,23 @@ int check(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
+    // The reader's language, chosen once from the locale as the program's error box chooses it.
+    const rt::Language language = rt::languageFromLocale(rt::posix::localeVariables());
+    const std::string usage = kit::kitText(language, KitMessage::usage);
     if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
         std::cout << usage;
         return 0;
     }
     std::string why;
-    const std::optional<Arguments> arguments = parse(words, why);
+    const std::optional<Arguments> arguments = parse(words, language, why);
     if (!arguments) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << "\n\n" << usage;
         return 2;
     }
-    if (arguments->command == "check") return check(*arguments);
-    if (arguments->command == "menu") return startMenu(*arguments);
-    if (arguments->command == "preview") return preview(*arguments);
-    if (arguments->command == "brand") return brand(*arguments);
+    if (arguments->command == "check") return check(*arguments, language);
+    if (arguments->command == "menu") return startMenu(*arguments, language);
+    if (arguments->command == "preview") return preview(*arguments, language);
+    if (arguments->command == "brand") return brand(*arguments, language);
     if (arguments->command == "sign") {
         return kit::signPrograms(kit::SignRequest{arguments->folder, *arguments->certificate, *arguments->key,
                                                   arguments->passwordFile, arguments->timestamp},
