@@ -65,6 +65,10 @@ done
 
 tools/install-deps.sh test || exit 1
 
+# Test logs newer than this mark are this run's.
+run_started=build/.test-run-started
+mkdir -p build && touch "$run_started"
+
 failures=()
 step_names=()
 step_seconds=()
@@ -215,6 +219,11 @@ done
 print_times
 echo
 if [ ${#failures[@]} -gt 0 ]; then
+  # The tests that failed, last, where a report that keeps only the end of the output still shows them.
+  for dir in build build-win64 build-sanitize build-fuzz; do
+    failed=$dir/Testing/Temporary/LastTestsFailed.log
+    [ -s "$failed" ] && [ "$failed" -nt "$run_started" ] && sed "s|^|$dir: failed test |" "$failed"
+  done
   echo "FAILED: ${failures[*]}"
   exit 1
 fi
