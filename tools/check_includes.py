@@ -5,7 +5,7 @@ Builds the folder-level graph of `#include "..."` lines (a file in folder A that
 folder B is an edge A -> B) and fails when:
 - the graph has a cycle, so that no folder can be built or understood without the other;
 - the core (the files directly in runtime/) or the forms (startup/, menu/, common/) include a
-  platform header: SDL, FFmpeg, X11, POSIX, Win32, FreeType or fontconfig;
+  platform header: SDL, FFmpeg, libyuv, X11, POSIX, Win32, FreeType or fontconfig;
 - the core or the forms include a file from a platform folder of runtime/;
 - the player every platform shares (runtime/playback/) includes a platform header or a file of a
   platform folder: it is standard C++ alone, so each platform builds its player on it;
@@ -33,7 +33,7 @@ SHARED_FOLDERS = {"runtime/playback"}
 MODULE_FOLDERS = {"runtime/media"}
 MODULE_MAY_INCLUDE = {"runtime/geometry.h", "runtime/playback/display_size.h"}
 PLATFORM_HEADER = re.compile(
-    r"^(SDL[\w.]*|libav\w*/|libsw\w*/|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
+    r"^(SDL[\w.]*|libav\w*/|libsw\w*/|libyuv|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
     r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|mmsystem\.h|mf\w*\.h|unknwn\.h|objbase\.h|propidl\.h|"
     r"ft2build\.h|fontconfig/|freetype/)",
     re.IGNORECASE)

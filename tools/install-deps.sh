@@ -5,7 +5,7 @@
 set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config libx11-dev
       libsdl2-dev libsdl2-image-dev
-      libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
+      libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libyuv-dev
       libfontconfig-dev libfreetype-dev liblzma-dev xz-utils
       xvfb ffmpeg xdg-utils)
 # The publisher's kit writes disc images through xorriso (osirrox, which reads them back, comes with it).

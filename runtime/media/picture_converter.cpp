@@ -48,7 +48,7 @@ AVPixelFormat withoutJpegRange(AVPixelFormat format, bool& fullRange) {
 }
 
 // High-definition video without a colour space tag is nearly always BT.709, smaller video BT.601.
-int scalerColourSpace(AVColorSpace space, int height) {
+int scalerColourSpace(int space, int height) {
     switch (space) {
         case AVCOL_SPC_BT709:
             return SWS_CS_ITU709;
@@ -88,10 +88,14 @@ bool PictureConverter::convert(const AVFrame& frame, discmenu_picture_allocator 
     setup.sourceHeight = frame.height;
     setup.fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     setup.sourceFormat = withoutJpegRange(static_cast<AVPixelFormat>(frame.format), setup.fullRange);
-    setup.colourSpace = scalerColourSpace(frame.colorspace, frame.height);
+    setup.colourSpace = frame.colorspace;
     setup.shown = playback::displaySize({frame.width, frame.height}, frame.sample_aspect_ratio.num,
                                         frame.sample_aspect_ratio.den, area_);
-    if (!prepare(setup)) return false;
+    if (const std::optional<YuvMatrix> matrix = YuvPictureWriter::matrixFor(setup)) {
+        std::uint32_t* pixels = allocate(context, setup.shown.width, setup.shown.height);
+        return pixels && yuv_.write(frame, setup, *matrix, pixels);
+    }
+    if (!prepareScaler(setup)) return false;
 
     std::uint8_t* target[4] = {scratch_.get(), nullptr, nullptr, nullptr};
     const int targetStride[4] = {scratchStride_, 0, 0, 0};
@@ -103,7 +107,7 @@ bool PictureConverter::convert(const AVFrame& frame, discmenu_picture_allocator 
     return true;
 }
 
-bool PictureConverter::prepare(const Setup& setup) {
+bool PictureConverter::prepareScaler(const Setup& setup) {
     if (scaler_ && setup == setup_) return true;
     scaler_.reset(sws_getContext(setup.sourceWidth, setup.sourceHeight, static_cast<AVPixelFormat>(setup.sourceFormat),
                                  setup.shown.width, setup.shown.height, imageFormat, scalerMethod(setup), nullptr,
@@ -122,7 +126,7 @@ bool PictureConverter::prepare(const Setup& setup) {
     }
     // The target is RGB, for which the range flag and table are ignored; only the source side matters. The call fails
     // harmlessly for RGB sources, which have no range to honour.
-    const int* coefficients = sws_getCoefficients(setup.colourSpace);
+    const int* coefficients = sws_getCoefficients(scalerColourSpace(setup.colourSpace, setup.sourceHeight));
     sws_setColorspaceDetails(scaler_.get(), coefficients, setup.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, 1 << 16, 1 << 16);
     setup_ = setup;
