@@ -8,6 +8,7 @@
 #include "runtime/mediafoundation/media_reader.h"
 #include "runtime/platform.h"
 #include "runtime/playback/player.h"
+#include "runtime/win32/single_start.h"
 #include "runtime/win32/system_library.h"
 #include "runtime/win32/wide_text.h"
 #include "runtime/win32/win32_backend.h"
@@ -22,6 +23,10 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
     // A missing file or a disc that cannot be read is reported by the program itself, never by
     // a system dialog asking the reader to insert a disc.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // Before any window or the player: a later start for a disc already running shows nothing,
+    // plays nothing, and brings the running start's window to the front.
+    const win32::SingleStart singleStart(win32::singleStartName(win32::realFolderOfThisProgram()));
+    if (singleStart.handedOver()) return 0;
     try {
         // COM for this thread (as the shell and the imaging component need it) and Media
         // Foundation, for as long as the windows live.
