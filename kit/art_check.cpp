@@ -37,10 +37,10 @@ constexpr std::array pictures{
 std::string size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 void checkPicture(const std::string& folder, const Picture& want, Report& report) {
-    const std::string topic = std::string("art ") + want.file;
+    const std::string topic = report.say(KitMessage::topicArt, {want.file});
     const std::string path = folder + "/" + want.file;
     if (!isRegularFile(path)) {
-        report.add(Severity::error, topic, "missing from " + folder);
+        report.add(Severity::error, topic, KitMessage::missingFrom, {folder});
         return;
     }
     std::string why;
@@ -52,16 +52,16 @@ void checkPicture(const std::string& folder, const Picture& want, Report& report
                              (*want.pixelFormat == '\0' || picture->pixelFormat == want.pixelFormat);
     if (!rightFormat) {
         report.add(Severity::error, topic,
-                   std::string("is not a ") + want.format + (why.empty() ? "" : " (" + why + ")") +
-                       "; the menu needs a " + want.format + " of " + size(want.width, want.height));
+                   why.empty() ? KitMessage::pictureNotOfFormat : KitMessage::pictureNotOfFormatBecause,
+                   {want.format, size(want.width, want.height), why});
         return;
     }
     if (picture->width != want.width || picture->height != want.height) {
-        report.add(Severity::error, topic,
-                   "is " + size(picture->width, picture->height) + "; the menu needs " + size(want.width, want.height));
+        report.add(Severity::error, topic, KitMessage::pictureOfWrongSize,
+                   {size(picture->width, picture->height), size(want.width, want.height)});
         return;
     }
-    report.add(Severity::ok, topic, std::string(want.format) + ", " + size(want.width, want.height));
+    report.add(Severity::ok, topic, KitMessage::pictureAsNeeded, {want.format, size(want.width, want.height)});
 }
 
 }  // namespace

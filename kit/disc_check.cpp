@@ -9,7 +9,7 @@
 namespace kit {
 
 Report checkDisc(const DiscFolder& disc, const CheckOptions& options) {
-    Report report;
+    Report report(options.language);
     checkPrograms(disc, report);
     checkSignature(disc, report);
     checkIntro(disc, report);

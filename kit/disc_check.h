@@ -12,6 +12,7 @@ namespace kit {
 struct CheckOptions {
     std::optional<std::string> artFolder;  // the publisher's own menu pictures, when given
     DiscLimits limits;
+    rt::Language language = rt::Language::english;  // the language the findings are written in
 };
 
 // Reads the disc folder as both programs would, and says what each kind of reader would meet.

@@ -31,6 +31,96 @@ enum class KitMessage {
     drewMenu,           // {0} the folder of pictures
     putMenuFile,        // {0} the menu file, {1} the disc folder
     checking,           // {0} the disc folder
+    // A check's findings, their topics and its summary
+    severityOk,
+    severityNote,
+    severityWarning,
+    severityError,
+    oneError,        // {0} the count
+    errors,          // {0} the count
+    oneWarning,      // {0} the count
+    warnings,        // {0} the count
+    summaryNoError,  // {0} the errors, {1} the warnings
+    summaryError,    // {0} the errors, {1} the warnings
+    topicCommandIniOnLinux,
+    topicCommandIniOnWindows,
+    topicLinuxProgram,
+    topicWindowsProgram,
+    topicPrograms,
+    topicCatalogue,
+    topicCatalogueOnLinux,
+    topicCatalogueOnWindows,
+    topicMenu,
+    topicIntro,
+    topicIntroPicture,
+    topicIntroSound,
+    topicIntroOnLinux,
+    topicIntroOnWindows,
+    topicNames,
+    topicSize,
+    topicArt,               // {0} the picture's file
+    opensFileManager,       // {0} the file manager
+    windowsProgramOnLinux,  // {0} the program
+    noLinuxProgram,         // {0} the program
+    noLinuxProgramRunBit,   // {0} the program
+    startsWith,             // {0} the program, {1} its arguments
+    noArguments,
+    quotedArguments,    // {0} the arguments, each after a blank
+    theArguments,       // {0} the arguments
+    opensExplorerWith,  // {0} its arguments
+    firstButtonFails,   // {0} the reason
+    noProgramNamedBy,   // {0} the item
+    commandIniMissing,
+    menuCannotReadIt,      // {0} the reason
+    foundAs,               // {0} the file
+    savedAs,               // {0} where it was found, {1} its encoding, {2} the item
+    withByteOrderMark,     // {0} the encoding
+    legacyCodePage,        // {0} the code page
+    mayBeRun,              // {0} the program
+    noLinuxMenuProgram,    // {0} the program
+    isAWindowsProgram,     // {0} the program
+    noWindowsMenuProgram,  // {0} the program
+    noMenuProgramForAnyReader,
+    catalogueMissing,         // {0} the catalogue
+    catalogueNoLinuxProgram,  // {0} the catalogue
+    catalogueIsLinuxProgram,  // {0} the catalogue
+    catalogueNotStartable,    // {0} the catalogue, {1} why Windows cannot start it
+    everyWindowsDecodes,      // {0} the stream
+    streamNotVerified,        // {0} the stream, {1} why
+    streamOnWindows,          // {0} the stream, {1} what Windows does with it
+    pictureScaledDown,        // {0} width, {1} height, {2} the video area
+    pictureFits,              // {0} the video area
+    introMissing,             // {0} the intro
+    introCannotBeOpened,      // {0} the intro, {1} why
+    introFacts,               // {0} the intro, {1} its container, {2} its length, {3} its size
+    playerCannotPlay,
+    mediaFoundationOpens,  // {0} the container
+    containerNotVerified,  // {0} the container, {1} why
+    windowsDoesNotRead,    // {0} the container
+    introHasNoPicture,
+    noMenuFile,               // {0} the menu file
+    menuFileCannotBeUsed,     // {0} the menu file, {1} why
+    menuIconKept,             // {0} what is wrong with the icon
+    menuFileShows,            // {0} the menu file, {1} the home page, {2} the education site
+    menuFileShowsCaption,     // {0} the menu file, {1} the home page, {2} the education site, {3} the caption
+    programReadsNoMenuFile,   // {0} the program, {1} the menu's version
+    menuFileForOtherVersion,  // {0} the program, {1} its version, {2} the menu's version
+    folderCannotBeRead,       // {0} the system's reason
+    differsOnlyInCase,        // {0} the other name
+    linkIsAbsolute,           // {0} the link and its target
+    linkLeadsOutside,         // {0} the link and its target
+    linkUnseenOnWindows,      // {0} the link and its target
+    neitherFileNorFolder,
+    fileCannotBeRead,
+    namesFit,                   // {0} the files, {1} the folders
+    moreThanADvd,               // {0} the disc's size, {1} a DVD's
+    needsADvd,                  // {0} the disc's size, {1} a DVD's, {2} a CD's
+    fitsACd,                    // {0} the disc's size, {1} a CD's
+    missingFrom,                // {0} the folder
+    pictureNotOfFormat,         // {0} the format, {1} the size
+    pictureNotOfFormatBecause,  // {0} the format, {1} the size, {2} why
+    pictureOfWrongSize,         // {0} its size, {1} the size needed
+    pictureAsNeeded,            // {0} the format, {1} the size
     count
 };
 

@@ -193,7 +193,7 @@ int check(const Arguments& arguments, rt::Language language) {
         std::cerr << "discmenu-kit: " << why << '\n';
         return 2;
     }
-    const kit::Report report = kit::checkDisc(*disc, kit::CheckOptions{arguments.art, {}});
+    const kit::Report report = kit::checkDisc(*disc, kit::CheckOptions{arguments.art, {}, language});
     const std::string values[] = {kit::printableName(disc->path)};
     std::cout << kit::kitText(language, KitMessage::checking, values) << '\n';
     report.print(std::cout);
@@ -227,6 +227,6 @@ int main(int argc, char** argv) {
                                  std::cout, std::cerr);
     }
     return kit::makeImage(kit::ImageRequest{arguments->folder, *arguments->output, arguments->label.value_or(""),
-                                            arguments->force, kit::CheckOptions{arguments->art, {}}},
+                                            arguments->force, kit::CheckOptions{arguments->art, {}, language}},
                           std::cout, std::cerr);
 }

@@ -13,8 +13,6 @@
 namespace kit {
 namespace {
 
-constexpr const char* topic = "menu";
-
 // The menu file's bytes, or nothing when there is none; `why` says why it cannot be read.
 std::optional<std::vector<std::uint8_t>> readMenuBytes(const DiscFolder& disc, std::string& why) {
     try {
@@ -72,6 +70,7 @@ std::optional<std::string> programFileVersion(const std::string& path) {
 }
 
 void checkMenu(const DiscFolder& disc, Report& report) {
+    const std::string topic = report.say(KitMessage::topicMenu);
     std::string why;
     const std::optional<std::vector<std::uint8_t>> bytes = readMenuBytes(disc, why);
     std::optional<menufile::MenuFile> menu;
@@ -84,10 +83,9 @@ void checkMenu(const DiscFolder& disc, Report& report) {
     }
     if (!menu) {
         if (why.empty())
-            report.add(Severity::note, topic,
-                       std::string("no ") + menufile::fileName + ": the programs show their own menu and addresses");
+            report.add(Severity::note, topic, KitMessage::noMenuFile, {menufile::fileName});
         else
-            report.add(Severity::error, topic, std::string(menufile::fileName) + " cannot be used: " + why);
+            report.add(Severity::error, topic, KitMessage::menuFileCannotBeUsed, {menufile::fileName, why});
         return;
     }
     // Drawn with the program's own code: a picture it would refuse is refused here.
@@ -96,23 +94,19 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         return;
     }
     if (const std::string problem = menuIconProblem(menu->picture(menufile::Item::icon)); !problem.empty())
-        report.add(Severity::warning, topic, problem + ": the intro window and the disc keep the program's own icon");
+        report.add(Severity::warning, topic, KitMessage::menuIconKept, {problem});
     report.add(Severity::ok, topic,
-               std::string(menufile::fileName) + ": the pictures show at the menu's sizes; home page " +
-                   menu->homePage() + ", education site " + menu->educationSite() +
-                   (menu->caption().empty() ? "" : ", caption " + menu->caption()));
+               menu->caption().empty() ? KitMessage::menuFileShows : KitMessage::menuFileShowsCaption,
+               {menufile::fileName, menu->homePage(), menu->educationSite(), menu->caption()});
     for (const char* program : {"discmenu", "discmenu.exe"}) {
         const std::string path = disc.path + "/" + program;
         if (!std::ifstream(path)) continue;
         const std::optional<std::string> version = programFileVersion(path);
         if (!version) {
-            report.add(Severity::error, topic,
-                       std::string(program) + " reads no menu file: it is older than the menu's version " +
-                           menu->programVersion());
+            report.add(Severity::error, topic, KitMessage::programReadsNoMenuFile, {program, menu->programVersion()});
         } else if (*version != menu->programVersion()) {
-            report.add(Severity::warning, topic,
-                       std::string(program) + " is version " + *version + ", the menu file was made for " +
-                           menu->programVersion() + ": make it again with this program's kit (discmenu-kit brand)");
+            report.add(Severity::warning, topic, KitMessage::menuFileForOtherVersion,
+                       {program, *version, menu->programVersion()});
         }
     }
 }

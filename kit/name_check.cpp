@@ -59,7 +59,7 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) {
-        report.add(Severity::error, disc.onDisc(folder.string()), "cannot be read: " + error.message());
+        report.add(Severity::error, disc.onDisc(folder.string()), KitMessage::folderCannotBeRead, {error.message()});
         tally.problems = true;
         return;
     }
@@ -74,9 +74,7 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
         }
         const auto [twin, first] = byFoldedName.emplace(lowerAscii(name), name);
         if (!first) {
-            report.add(Severity::error, shown,
-                       "differs from " + printableName(twin->second) +
-                           " only in letter case: Windows readers see only one of them");
+            report.add(Severity::error, shown, KitMessage::differsOnlyInCase, {printableName(twin->second)});
             tally.problems = true;
         }
         struct stat info {};
@@ -86,25 +84,24 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
             const fs::path target = fs::read_symlink(entry.path(), ignored);
             const std::string to = "is a symbolic link to " + printableName(target.string());
             if (target.is_absolute()) {
-                report.add(Severity::error, shown,
-                           to + ", an absolute path: on a reader's machine it leads to another file or none");
+                report.add(Severity::error, shown, KitMessage::linkIsAbsolute, {to});
             } else if (!disc.holds((folder / target).string())) {
-                report.add(Severity::error, shown, to + ", outside the disc folder: on the disc it leads nowhere");
+                report.add(Severity::error, shown, KitMessage::linkLeadsOutside, {to});
             } else {
-                report.add(Severity::warning, shown, to + ", which Windows readers do not see");
+                report.add(Severity::warning, shown, KitMessage::linkUnseenOnWindows, {to});
             }
             tally.problems = true;
         } else if (S_ISDIR(info.st_mode)) {
             ++tally.folders;
             walk(disc, entry.path(), tally, report);
         } else if (!S_ISREG(info.st_mode)) {
-            report.add(Severity::error, shown, "is neither a file nor a folder, and no disc can hold it");
+            report.add(Severity::error, shown, KitMessage::neitherFileNorFolder);
             tally.problems = true;
         } else {
             ++tally.files;
             tally.bytes += static_cast<std::uint64_t>(info.st_size);
             if (!canRead(path)) {
-                report.add(Severity::error, shown, "cannot be read, so no image can hold it");
+                report.add(Severity::error, shown, KitMessage::fileCannotBeRead);
                 tally.problems = true;
             }
         }
@@ -117,20 +114,19 @@ void checkNamesAndSize(const DiscFolder& disc, const DiscLimits& limits, Report&
     Tally tally;
     walk(disc, disc.path, tally, report);
     if (!tally.problems) {
-        report.add(Severity::ok, "names",
-                   std::to_string(tally.files) + " files in " + std::to_string(tally.folders + 1) +
-                       " folders; every name fits Joliet and Windows, none differ only in case");
+        report.add(Severity::ok, report.say(KitMessage::topicNames), KitMessage::namesFit,
+                   {std::to_string(tally.files), std::to_string(tally.folders + 1)});
     }
     const std::string total = readableSize(tally.bytes);
     if (tally.bytes > limits.dvdBytes) {
-        report.add(Severity::error, "size",
-                   total + " is more than a DVD holds (" + readableSize(limits.dvdBytes) + ")");
+        report.add(Severity::error, report.say(KitMessage::topicSize), KitMessage::moreThanADvd,
+                   {total, readableSize(limits.dvdBytes)});
     } else if (tally.bytes > limits.cdBytes) {
-        report.add(
-            Severity::note, "size",
-            total + " needs a DVD (" + readableSize(limits.dvdBytes) + "): a CD holds " + readableSize(limits.cdBytes));
+        report.add(Severity::note, report.say(KitMessage::topicSize), KitMessage::needsADvd,
+                   {total, readableSize(limits.dvdBytes), readableSize(limits.cdBytes)});
     } else {
-        report.add(Severity::ok, "size", total + " fits a CD (" + readableSize(limits.cdBytes) + ")");
+        report.add(Severity::ok, report.say(KitMessage::topicSize), KitMessage::fitsACd,
+                   {total, readableSize(limits.cdBytes)});
     }
 }
 

@@ -48,5 +48,38 @@ TEST(KitLanguage, ChecksAFolderInChineseWithTheSameStatus) {
     EXPECT_NE(chinese.output.find("正在检查 " + disc.folder().string()), std::string::npos) << chinese.output;
 }
 
+// A faulty disc checked on each desktop: the same findings and exit status, in each language's words.
+TEST(KitLanguage, ReportsFindingsInChineseWithTheSameStatus) {
+    const struct {
+        const char* name;
+        void (*change)(const DiscFolder&);
+        int status;
+        std::string chinese;
+        std::string english;
+    } cases[] = {
+        {"no command.ini", [](const DiscFolder& disc) { disc.remove("command.ini"); }, 1,
+         "错误    command.ini: 缺失：菜单的第一个按钮和每个按键都会显示错误",
+         "error   command.ini: missing: the menu's first button and every key show an error"},
+        {"no intro", [](const DiscFolder& disc) { disc.remove("velk.avi"); }, 0,
+         "警告    片头: velk.avi 缺失：菜单会立即出现，没有片头",
+         "warning intro: velk.avi is missing: the menu comes at once, with no intro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiscFolder disc;
+        disc.makeGood();
+        c.change(disc);
+        const KitRun chinese = runKit({"check", disc.folder().string()}, chineseDesktop);
+        const KitRun english = runKit({"check", disc.folder().string()}, englishDesktop);
+        EXPECT_EQ(chinese.status, c.status) << chinese.output;
+        EXPECT_EQ(english.status, c.status) << english.output;
+        EXPECT_NE(chinese.output.find(c.chinese), std::string::npos) << chinese.output;
+        EXPECT_NE(english.output.find(c.english), std::string::npos) << english.output;
+        const std::string summary =
+            c.status == 0 ? "0 个错误，1 个警告：读者不会遇到错误" : "1 个错误，0 个警告：读者会遇到错误";
+        EXPECT_NE(chinese.output.find(summary), std::string::npos) << chinese.output;
+    }
+}
+
 }  // namespace
 }  // namespace kit_test
