@@ -52,13 +52,13 @@ std::span<const std::uint8_t> MenuArt::buttonPicture(int n) const {
 
 std::span<const std::uint8_t> MenuArt::background2x() const {
     const menufile::MenuFile* file = menu();
-    return file ? file->picture(menufile::Item::background2x) : std::span<const std::uint8_t>{};
+    return file ? file->picture(menufile::Item::background2x) : art::background2x();
 }
 
 std::span<const std::uint8_t> MenuArt::buttonPicture2x(int n) const {
     const menufile::MenuFile* file = menu();
     if (n < 1 || n > 10) throw std::out_of_range("no button picture " + std::to_string(n));
-    return file ? file->picture(menufile::doubledItem(menufile::buttonItem(n))) : std::span<const std::uint8_t>{};
+    return file ? file->picture(menufile::doubledItem(menufile::buttonItem(n))) : art::buttonPicture2x(n);
 }
 
 std::span<const std::uint8_t> MenuArt::icon() const {

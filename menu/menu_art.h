@@ -27,8 +27,8 @@ public:
     std::span<const std::uint8_t> background() const;
     std::span<const std::uint8_t> buttonPicture(int n) const;  // 1..10
     std::span<const std::uint8_t> icon() const;
-    // The same pictures drawn at twice the size, for scaled desktops; empty where the menu file has
-    // none (a menu without them is drawn from the pictures above, scaled).
+    // The same pictures drawn at twice the size, for scaled desktops; empty where the menu file or
+    // the built-in art has none (a menu without them is drawn from the pictures above, scaled).
     std::span<const std::uint8_t> background2x() const;
     std::span<const std::uint8_t> buttonPicture2x(int n) const;  // 1..10
     std::string homePage() const;

@@ -1,0 +1,178 @@
+// The program on a desktop scaled through the X resources' Xft.dpi, as desktops and xrdb set it:
+// both windows at the desktop's scale, the menu drawn from the art at twice the size (exactly at
+// 200 %, resampled between), and the pointer reaching each button at its edges.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "e2e_test.h"
+#include "private_xvfb.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ScaleCase {
+    int dpi;
+    int tolerance;  // largest channel gap a resampled pixel may have from the art at twice the size
+};
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.dpi << " dpi"; }
+
+// The one rounding rule: twips to device pixels, to the nearest, halves upwards.
+int devicePixel(double twips, double scale) { return static_cast<int>(std::floor(twips * scale / 15 + 0.5)); }
+
+int channelGap(std::uint32_t a, std::uint32_t b) {
+    int largest = 0;
+    for (int shift : {0, 8, 16}) largest = std::max(largest, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    return largest;
+}
+
+// The menu as drawn from the art at twice the size, at 200 %.
+Image menuAtTwice() {
+    const std::string folder = E2E_ART_DIR;
+    Image menu(devicePixel(11955, 2), devicePixel(8970, 2));
+    menu.paste(loadPicture(folder + "/background_2x.jpg"), {0, 0});
+    const struct {
+        double left, top;
+        int picture;
+    } buttons[] = {{4400, 5190, 1}, {4395, 5760, 3}, {4400, 6360, 5}, {4400, 6950, 7}, {10560, 80, 9}};
+    for (const auto& b : buttons) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/button%02d_2x.bmp", b.picture);
+        menu.paste(loadPicture(folder + name), {devicePixel(b.left, 2), devicePixel(b.top, 2)});
+    }
+    return menu;
+}
+
+// How many of the shot's pixels are further than `tolerance` from the art at twice the size, read
+// at the place each device pixel covers.
+long pixelsAwayFromTheArt(const Image& shot, const Image& twice, double scale, int tolerance) {
+    long away = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int tx = std::min(twice.width - 1, static_cast<int>((x + 0.5) * 2 / scale));
+            const int ty = std::min(twice.height - 1, static_cast<int>((y + 0.5) * 2 / scale));
+            away += channelGap(shot.at(x, y), twice.at(tx, ty)) > tolerance;
+        }
+    return away;
+}
+
+// How blue a rectangle of the shot is on average: the lit bars are blue, the normal ones grey.
+double blueness(const Image& shot, const Rect& area) {
+    double sum = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const std::uint32_t p = shot.at(x, y);
+            sum += int(p & 0xFF) - int(p >> 16 & 0xFF);
+        }
+    return sum / (area.width * area.height);
+}
+
+// The reader's hand (xdotool) works on the display DISPLAY names: the private server's, for a while.
+class HandOnDisplay {
+public:
+    explicit HandOnDisplay(const std::string& name) {
+        if (const char* now = std::getenv("DISPLAY")) before_ = now;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~HandOnDisplay() { setenv("DISPLAY", before_.c_str(), 1); }
+    HandOnDisplay(const HandOnDisplay&) = delete;
+    HandOnDisplay& operator=(const HandOnDisplay&) = delete;
+
+private:
+    std::string before_;
+};
+
+class DesktopScaleTest : public E2eTest, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    void TearDown() override {
+        // The program must be gone before its server is.
+        if (program) program->kill();
+        E2eTest::TearDown();
+    }
+};
+
+TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
+    const ScaleCase& c = GetParam();
+    const double scale = c.dpi / 96.0;
+    // The server keeps its resources when xrdb, its only client so far, disconnects.
+    PrivateXvfb server(2560, 1600, {"-noreset"});
+    const std::filesystem::path resources = disc.folder().parent_path() / "resources";
+    std::ofstream(resources) << "Xft.dpi: " << c.dpi << "\n";
+    const ToolResult merged = runTool({E2E_XRDB, "-display", server.name(), "-nocpp", "-merge", resources.string()});
+    ASSERT_TRUE(merged.ok()) << merged.output;
+
+    XDisplay screen(server.name().c_str());
+    const HandOnDisplay onServer(server.name());
+    Hand reader(screen);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start(server.name());
+    std::optional<WindowId> menu;
+    waitUntil([&] {
+        for (WindowId window : screen.windowsTitled(menuTitle, program->pid()))
+            if (screen.viewable(window)) menu = window;
+        return menu.has_value();
+    });
+    ASSERT_TRUE(menu) << "the menu never appeared: " << disc.programOutput();
+
+    // 11955 x 8970 twips at 1440/dpi twips a device pixel, centred in twips.
+    const Rect expected{devicePixel((2560 * 15 / scale - 11955) / 2, scale),
+                        devicePixel((1600 * 15 / scale - 8970) / 2, scale), devicePixel(11955, scale),
+                        devicePixel(8970, scale)};
+    const std::optional<Geometry> placed = screen.geometry(*menu);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->area, expected) << toString(placed->area);
+
+    const Image twice = menuAtTwice();
+    long away = 0;
+    std::optional<Image> shot;
+    const bool drawn = waitUntil([&] {
+        shot = screen.capture(*menu);
+        if (!shot || shot->width != expected.width || shot->height != expected.height) return false;
+        away = pixelsAwayFromTheArt(*shot, twice, scale, c.tolerance);
+        // Resampling moves edges by a fraction of a pixel: a few edge pixels may differ more.
+        return c.dpi == 192 ? away == 0 : away < shot->width * shot->height / 25;
+    });
+    EXPECT_TRUE(drawn) << away << " pixels differ from the art at twice the size by more than " << c.tolerance;
+
+    // imgA's first and last device pixels light it; the pixel just outside is the hot area around it.
+    const Rect barA{devicePixel(4400, scale), devicePixel(5190, scale),
+                    devicePixel(7580, scale) - devicePixel(4400, scale),
+                    devicePixel(5685, scale) - devicePixel(5190, scale)};
+    const Rect inside{barA.x + 4, barA.y + 4, barA.width - 8, barA.height - 8};
+    const auto origin = Point{expected.x, expected.y};
+    const auto at = [&](Point p) { return Point{origin.x + p.x, origin.y + p.y}; };
+    const auto barIsLit = [&] {
+        const std::optional<Image> now = screen.capture(*menu);
+        return now && blueness(*now, inside) > 40;
+    };
+    for (Point edge : {Point{barA.x, barA.y}, Point{barA.x + barA.width - 1, barA.y + barA.height - 1}}) {
+        SCOPED_TRACE(toString(edge));
+        reader.jumpTo(at({barA.x - 1, barA.y + barA.height / 2}));
+        EXPECT_TRUE(waitUntil([&] { return !barIsLit(); }));
+        reader.jumpTo(at(edge));
+        EXPECT_TRUE(waitUntil(barIsLit)) << "imgA is not lit with the pointer on its edge";
+    }
+    reader.jumpTo(at({barA.x - 1, barA.y}));
+    EXPECT_TRUE(waitUntil([&] { return !barIsLit(); })) << "imgA stays lit with the pointer beside it";
+
+    // A click on the close button's last device pixel ends the program.
+    reader.jumpTo(at({devicePixel(11910, scale) - 1, devicePixel(410, scale) - 1}));
+    reader.click(1);
+    const std::optional<int> status = program->waitExit(10s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DesktopScaleTest,
+                         ::testing::Values(ScaleCase{120, 48}, ScaleCase{144, 48}, ScaleCase{192, 0}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                             return std::to_string(info.param.dpi) + "Dpi";
+                         });
+
+}  // namespace
+}  // namespace e2e
