@@ -19,7 +19,7 @@ want+=(osslsigncode openssl)
 want+=(fonts-dejavu-core fonts-wqy-microhei)
 if [ "${1:-run}" = test ]; then
   # x11-xserver-utils brings xrdb, which sets a scaled desktop's Xft.dpi for the end-to-end tests.
-  want+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+  want+=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev
          xdotool x11-utils libxtst-dev
          x11-xserver-utils
          clang libclang-rt-14-dev clang-format python3)
@@ -45,4 +45,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Wine gives a Windows program the interface language of the Unix locale, and only of a locale the
+# system has: the tests of a Chinese desktop need zh_CN.UTF-8 made from the locales package's sources.
+if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  [ "$(id -u)" -eq 0 ] && localedef_cmd=(localedef) || localedef_cmd=(sudo localedef)
+  "${localedef_cmd[@]}" -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
