@@ -16,11 +16,16 @@ namespace {
 constexpr std::size_t maxQueuedPackets = 512;
 constexpr std::size_t maxQueuedBytes = 48u << 20;
 
-// Decoders on a two-core machine: frame threading on two threads keeps the picture ahead without starving the
+// Decoders on a two-core machine. Frame threading costs about a tenth more processor time in all (frames handed
+// between threads that wait on each other), and one thread decodes pictures up to 1280×720 in a small part of real
+// time, so those get one; larger ones get two, which keep the picture ahead on a slower machine without starving the
 // rest of the program. Sound decoding is cheap enough for one. A threaded or reordering video decoder gives its first
 // picture only after several more packets, which from a 1x disc is a second or more: the first picture comes from a
 // decoder of its own (see firstPictureAlone).
-constexpr int videoDecoderThreads = 2;
+constexpr int largestPicturesForOneThread = 1280 * 720;
+int videoDecoderThreads(const AVCodecParameters& stream) {
+    return static_cast<std::int64_t>(stream.width) * stream.height <= largestPicturesForOneThread ? 1 : 2;
+}
 constexpr int audioDecoderThreads = 1;
 
 // A decoder that fails this many times without a frame in between has nothing more to give.
@@ -151,7 +156,8 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
                                                         aspect.den, area_, codec->max_lowres);
     }
     ff::CodecPtr context =
-        openDecoder(*codec, *stream, type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads : audioDecoderThreads, lowres);
+        openDecoder(*codec, *stream,
+                    type == AVMEDIA_TYPE_VIDEO ? videoDecoderThreads(*stream->codecpar) : audioDecoderThreads, lowres);
     if (!context) return false;
 
     Decoder& target = decoder(kind);
