@@ -179,8 +179,9 @@ long startDetached(const ResolvedCommand& request) {
     ChildPlan plan;
     plan.program = program.string();
     // A program on a disc finds its files beside itself, as it would where the forms come from.
-    plan.folder = request.workingFolder.empty() ? program.parent_path().string() : request.workingFolder;
-    if (plan.folder.empty()) plan.folder = ".";
+    std::string folder = request.workingFolder.empty() ? program.parent_path().string() : request.workingFolder;
+    // Assigned whole: GCC 12 takes assigning "." into a used string for an overlapping copy (-Wrestrict).
+    plan.folder = folder.empty() ? std::string(".") : std::move(folder);
     plan.argumentStrings.push_back(plan.program);
     plan.argumentStrings.insert(plan.argumentStrings.end(), request.arguments.begin(), request.arguments.end());
     for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
