@@ -43,10 +43,9 @@ const double nan_ = std::nan("");
 struct Options {
     std::string disc, big, driveModel, program, log = "/tmp/discmenu-disc-bench.log";
     std::string ffplay = "ffplay", mpv = "mpv";
-    int runs = 3, slowRuns = 2, costRuns = 2;
-    std::vector<std::string> costClips;  // clips whose playing cost is measured from the fast disk
-    double timeout = 15;                 // for a first picture from the slow drive
-    double watch = 3;                    // seconds of playback watched after the first picture at 24x
+    int runs = 3, slowRuns = 2;
+    double timeout = 15;  // for a first picture from the slow drive
+    double watch = 3;     // seconds of playback watched after the first picture at 24x
 };
 
 struct Drive {
@@ -72,7 +71,6 @@ struct Run {
     bool tailBefore = false;     // a read in the intro's last megabyte (an index at the end) before the first picture
     double programBytes = nan_;  // of discmenu's own file, read from the disc before the first picture
     double programReads = nan_, programSeeks = nan_;
-    double cpuPerSecond = nan_;  // processor seconds per second of playing, after the first picture
 };
 
 // What the drive delivered of one file up to `until` (monotonic seconds).
@@ -146,10 +144,7 @@ class Bench {
 public:
     Bench(const Options& o, ScreenProbe& probe) : o_(o), probe_(probe) {}
 
-    // With `shown` set, the other players are asked for a window of that size, the one discmenu shows the clip at,
-    // and the processor time of `watch` seconds of playing is measured instead of the pictures counted.
-    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter,
-             std::optional<Rect> shown = std::nullopt) {
+    Run play(Player player, const fs::path& disc, const Drive& drive, bool watchAfter) {
         Run run;
         // From a slow drive the players read the disc through a fresh mount; from the fast disk, the folder.
         const bool slow = drive.bytesPerSecond < fastDisk.bytesPerSecond;
@@ -172,11 +167,6 @@ public:
             argv = {o_.ffplay, "-noborder", "-loglevel", "quiet", clip};
         else
             argv = {o_.mpv, "--no-config", "--no-border", "--really-quiet", "--keep-open=no", clip};
-        if (shown && player == Player::ffplay)
-            argv.insert(argv.end() - 1, {"-x", std::to_string(shown->width), "-y", std::to_string(shown->height)});
-        if (shown && player == Player::mpv)
-            argv.insert(argv.end() - 1,
-                        "--autofit=" + std::to_string(shown->width) + "x" + std::to_string(shown->height));
 
         while (probe_.nextEvent()) {
         }
@@ -226,15 +216,6 @@ public:
                     }
                     run.pictures = 1;
                     lastHash = hash;
-                    if (shown) {
-                        // Watching the screen costs processor time too; here the probe only sleeps.
-                        const auto before = cpuSeconds(pid);
-                        const double from = now();
-                        sleepFor(o_.watch);
-                        const auto after = cpuSeconds(pid);
-                        if (before && after && !reap(pid)) run.cpuPerSecond = (*after - *before) / (now() - from);
-                        break;
-                    }
                     if (!watchAfter) break;
                     continue;
                 }
@@ -328,19 +309,10 @@ bool parse(int argc, char** argv, Options& o) {
     auto number = [](double& into) { return [&into](const std::string& v) { into = std::atof(v.c_str()); }; };
     auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; }; };
     const std::map<std::string, std::function<void(const std::string&)>> setters = {
-        {"--disc", text(o.disc)},
-        {"--big", text(o.big)},
-        {"--drive-model", text(o.driveModel)},
-        {"--program", text(o.program)},
-        {"--ffplay", text(o.ffplay)},
-        {"--mpv", text(o.mpv)},
-        {"--log", text(o.log)},
-        {"--runs", count(o.runs)},
-        {"--slow-runs", count(o.slowRuns)},
-        {"--timeout", number(o.timeout)},
-        {"--watch", number(o.watch)},
-        {"--cost-clip", [&o](const std::string& v) { o.costClips.push_back(v); }},
-        {"--cost-runs", count(o.costRuns)},
+        {"--disc", text(o.disc)},         {"--big", text(o.big)},       {"--drive-model", text(o.driveModel)},
+        {"--program", text(o.program)},   {"--ffplay", text(o.ffplay)}, {"--mpv", text(o.mpv)},
+        {"--log", text(o.log)},           {"--runs", count(o.runs)},    {"--slow-runs", count(o.slowRuns)},
+        {"--timeout", number(o.timeout)}, {"--watch", number(o.watch)},
     };
     for (int i = 1; i < argc; ++i) {
         const auto setter = setters.find(argv[i]);
@@ -358,8 +330,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s --disc DIR --big FILE --drive-model PROGRAM [--program FILE] [--runs N] [--slow-runs N] "
-            "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE] "
-            "[--cost-clip WxH-LABEL=FILE ...] [--cost-runs N]\n",
+            "[--timeout S] [--watch S] [--ffplay PROGRAM] [--mpv PROGRAM] [--log FILE]\n",
             argv[0]);
         return 2;
     }
@@ -480,47 +451,6 @@ int main(int argc, char** argv) {
         "  intro read: bytes of velk.avi the drive delivered before the first pixel; reads and seeks are\n"
         "    the drive's requests, as the kernel sent them.\n"
         "  pictures/3s: distinct pictures seen in the 3 s after the first (24x only; 75 at 25 fps).\n");
-    // What playing costs, from the fast disk, with every player showing the picture at discmenu's size.
-    if (!o.costClips.empty()) {
-        std::printf(
-            "\nPlaying cost from the fast disk: processor seconds per second of playing, over %.0f s after the "
-            "first picture, each player's window the size discmenu shows the clip at (%d runs)\n",
-            o.watch, o.costRuns);
-        std::printf("%-22s %10s %10s %10s %10s %10s\n", "clip", "discmenu", "ffplay", "mpv", "vs ffplay", "vs mpv");
-        for (std::size_t c = 0; c < o.costClips.size(); ++c) {
-            const std::string& entry = o.costClips[c];
-            const std::size_t split = entry.find('=');
-            int width = 0, height = 0;
-            if (split == std::string::npos || std::sscanf(entry.c_str(), "%dx%d", &width, &height) != 2) {
-                std::printf("%-22s not understood (WxH-LABEL=FILE)\n", entry.c_str());
-                continue;
-            }
-            const double scale = std::min({1.0, 793.0 / width, 582.0 / height});
-            const Rect shown{0, 0, static_cast<int>(std::lround(width * scale)),
-                             static_cast<int>(std::lround(height * scale))};
-            const fs::path disc =
-                makeDisc(root, "cost" + std::to_string(c), o, entry.substr(split + 1), o.disc + "/discmenu");
-            double cost[3];
-            for (Player p : players) {
-                std::vector<double> values;
-                for (int i = 0; i < o.costRuns; ++i) {
-                    const Run r = bench.play(p, disc, fastDisk, false, shown);
-                    if (!std::isnan(r.cpuPerSecond)) values.push_back(r.cpuPerSecond);
-                }
-                cost[static_cast<int>(p)] = values.empty() ? nan_ : median(values);
-            }
-            auto share = [](double v) {
-                if (std::isnan(v)) return std::string("-");
-                char text[16];
-                std::snprintf(text, sizeof text, "%.2f", v);
-                return std::string(text);
-            };
-            std::printf("%-22s %10s %10s %10s %10s %10s\n", entry.substr(0, split).c_str(), share(cost[0]).c_str(),
-                        share(cost[1]).c_str(), share(cost[2]).c_str(), ratio(cost[0], cost[1]).c_str(),
-                        ratio(cost[0], cost[2]).c_str());
-            std::fflush(stdout);
-        }
-    }
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -2,8 +2,8 @@
 # Runs discmenu's benchmarks against a finished build and prints one report. Builds nothing.
 #   bench/run.sh [BUILD_DIR]        (default: build)
 # Environment: RUNS (default 5), IDLE_SECONDS (10), MOVES (10000); for the slow disc DISC_RUNS (3 at
-# 24x), DISC_SLOW_RUNS (2 at 1x), DISC_TIMEOUT (15 s for a first picture at 1x), COST_RUNS (2 of each
-# clip for the playing cost). Uses $DISPLAY when set;
+# 24x), DISC_SLOW_RUNS (2 at 1x), DISC_TIMEOUT (15 s for a first picture at 1x), COST_RUNS (2 interleaved
+# runs of each player on each clip for the playing cost). Uses $DISPLAY when set;
 # otherwise each X benchmark starts an Xvfb of its own and stops it afterwards.
 # Exits non-zero only when something could not be measured at all.
 set -uo pipefail
@@ -110,28 +110,38 @@ if [ ! -s "$large" ] && command -v ffmpeg >/dev/null; then
     -vf "noise=alls=3:allf=t,format=yuv420p" -c:v libx264 -preset veryfast -b:v 6800k -maxrate 8M -bufsize 3M \
     -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$large.part" && mv "$large.part" "$large"
 fi
-# Short clips at the usual sizes for what playing costs: H.264 and MPEG-4 part 2, 8 s each, made once.
-cost_args=()
-for size in 640x360 1280x720 1920x1080; do
-  for codec in h264 mpeg4; do
-    clip=$build/bench-media/cost-$size-$codec.avi
-    if [ ! -s "$clip" ] && command -v ffmpeg >/dev/null; then
-      if [ "$codec" = h264 ]; then encoder=(-c:v libx264 -preset veryfast -crf 23); else encoder=(-c:v mpeg4 -q:v 4); fi
-      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25:duration=8" \
-        -f lavfi -i "sine=frequency=440:duration=8:sample_rate=44100" -vf "noise=alls=3:allf=t,format=yuv420p" \
-        "${encoder[@]}" -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$clip.part" && mv "$clip.part" "$clip"
-    fi
-    [ -s "$clip" ] && cost_args+=(--cost-clip "$size-$codec=$clip")
-  done
-done
 program_on_disc=$disc/discmenu
 [ -e build-run/disc/discmenu ] && program_on_disc=build-run/disc/discmenu
 if [ -x "$bench_dir/disc_bench" ] && [ -x "$bench_dir/drive_model" ] && [ -s "$large" ]; then
   "$bench_dir/disc_bench" --disc "$disc" --big "$large" --drive-model "$bench_dir/drive_model" \
     --program "$program_on_disc" --runs "${DISC_RUNS:-3}" --slow-runs "${DISC_SLOW_RUNS:-2}" \
-    --timeout "${DISC_TIMEOUT:-15}" --cost-runs "${COST_RUNS:-2}" "${cost_args[@]}" || status=1
+    --timeout "${DISC_TIMEOUT:-15}" || status=1
 else
   echo "disc_bench, its drive model or the large intro is missing; not measured"
+  status=1
+fi
+
+section "Playing cost (discmenu against mpv's X outputs, whole clip and a window)"
+# Clips at the usual sizes, H.264 and MPEG-4 part 2, 20 s each with MP3 sound, made once and never committed.
+# The shipped program is measured, as above.
+cost_args=()
+for size in 640x360 1280x720 1920x1080; do
+  for codec in h264 mpeg4; do
+    clip=$build/bench-media/play-$size-$codec.avi
+    if [ ! -s "$clip" ] && command -v ffmpeg >/dev/null; then
+      mkdir -p "$(dirname "$clip")"
+      if [ "$codec" = h264 ]; then encoder=(-c:v libx264 -preset veryfast -crf 23); else encoder=(-c:v mpeg4 -q:v 4); fi
+      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25:duration=20" \
+        -f lavfi -i "sine=frequency=440:duration=20:sample_rate=44100" -vf "noise=alls=3:allf=t,format=yuv420p" \
+        "${encoder[@]}" -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$clip.part" && mv "$clip.part" "$clip"
+    fi
+    [ -s "$clip" ] && cost_args+=(--clip "$size-$codec=$clip")
+  done
+done
+if [ -x "$bench_dir/play_cost_bench" ] && [ ${#cost_args[@]} -gt 0 ]; then
+  "$bench_dir/play_cost_bench" --disc "$startup_disc" --runs "${COST_RUNS:-2}" "${cost_args[@]}" || status=1
+else
+  echo "play_cost_bench or its clips (ffmpeg) are missing; not measured"
   status=1
 fi
 

@@ -26,6 +26,8 @@ if [ "${1:-run}" = test ]; then
   # The benchmarks measure the intro against two other players; binutils' objdump tells whether the
   # program ships with debug information.
   want+=(mpv binutils)
+  # The playing-cost benchmark asks XVideo's library whether mpv's xv output has an adaptor to use.
+  want+=(libxv-dev)
   # The slow disc they start from is a FUSE file system that reads at a drive's pace.
   want+=(fuse3 libfuse3-dev)
 fi
