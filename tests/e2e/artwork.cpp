@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -44,6 +45,32 @@ Image Artwork::menu() const {
     menu.paste(background_, {0, 0});
     for (const layout::Button& button : layout::buttons)
         menu.paste(picture(button.normalPicture), {button.rect.x, button.rect.y});
+    return menu;
+}
+
+int devicePixel(double twips, double scale) { return static_cast<int>(std::floor(twips * scale / 15 + 0.5)); }
+
+double blueness(const Image& picture, const Rect& area) {
+    double sum = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const std::uint32_t p = picture.at(x, y);
+            sum += int(p & 0xFF) - int(p >> 16 & 0xFF);
+        }
+    return sum / (area.width * area.height);
+}
+
+Image menuAtTwiceTheSize() {
+    const std::string folder = E2E_ART_DIR;
+    Image menu(devicePixel(11955, 2), devicePixel(8970, 2));
+    menu.paste(loadPicture(folder + "/background_2x.jpg"), {0, 0});
+    // Each button's place in twips, as the menu stores it.
+    const struct { double left, top; } places[] = {{4400, 5190}, {4395, 5760}, {4400, 6360}, {4400, 6950}, {10560, 80}};
+    for (std::size_t k = 0; k < layout::buttons.size(); ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/button%02d_2x.bmp", layout::buttons[k].normalPicture);
+        menu.paste(loadPicture(folder + name), {devicePixel(places[k].left, 2), devicePixel(places[k].top, 2)});
+    }
     return menu;
 }
 

@@ -51,4 +51,12 @@ private:
 
 Image loadPicture(const std::string& path);
 
+// Where a twips coordinate lands on a desktop of this scale (device pixels per 96-dpi pixel): to
+// the nearest device pixel, halves upwards, as the program turns twips into pixels.
+int devicePixel(double twips, double scale);
+// The menu as it must first appear at 200 %: the pictures drawn at twice the size.
+Image menuAtTwiceTheSize();
+// How blue the part `area` of a picture is on average: a lit bar is blue, a normal one grey.
+double blueness(const Image& picture, const Rect& area);
+
 }  // namespace e2e

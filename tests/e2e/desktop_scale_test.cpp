@@ -23,30 +23,10 @@ struct ScaleCase {
 };
 void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.dpi << " dpi"; }
 
-// The one rounding rule: twips to device pixels, to the nearest, halves upwards.
-int devicePixel(double twips, double scale) { return static_cast<int>(std::floor(twips * scale / 15 + 0.5)); }
-
 int channelGap(std::uint32_t a, std::uint32_t b) {
     int largest = 0;
     for (int shift : {0, 8, 16}) largest = std::max(largest, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
     return largest;
-}
-
-// The menu as drawn from the art at twice the size, at 200 %.
-Image menuAtTwice() {
-    const std::string folder = E2E_ART_DIR;
-    Image menu(devicePixel(11955, 2), devicePixel(8970, 2));
-    menu.paste(loadPicture(folder + "/background_2x.jpg"), {0, 0});
-    const struct {
-        double left, top;
-        int picture;
-    } buttons[] = {{4400, 5190, 1}, {4395, 5760, 3}, {4400, 6360, 5}, {4400, 6950, 7}, {10560, 80, 9}};
-    for (const auto& b : buttons) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/button%02d_2x.bmp", b.picture);
-        menu.paste(loadPicture(folder + name), {devicePixel(b.left, 2), devicePixel(b.top, 2)});
-    }
-    return menu;
 }
 
 // How many of the shot's pixels are further than `tolerance` from the art at twice the size, read
@@ -60,17 +40,6 @@ long pixelsAwayFromTheArt(const Image& shot, const Image& twice, double scale, i
             away += channelGap(shot.at(x, y), twice.at(tx, ty)) > tolerance;
         }
     return away;
-}
-
-// How blue a rectangle of the shot is on average: the lit bars are blue, the normal ones grey.
-double blueness(const Image& shot, const Rect& area) {
-    double sum = 0;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const std::uint32_t p = shot.at(x, y);
-            sum += int(p & 0xFF) - int(p >> 16 & 0xFF);
-        }
-    return sum / (area.width * area.height);
 }
 
 // The reader's hand (xdotool) works on the display DISPLAY names: the private server's, for a while.
@@ -128,7 +97,7 @@ TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->area, expected) << toString(placed->area);
 
-    const Image twice = menuAtTwice();
+    const Image twice = menuAtTwiceTheSize();
     long away = 0;
     std::optional<Image> shot;
     const bool drawn = waitUntil([&] {
