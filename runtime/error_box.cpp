@@ -27,7 +27,7 @@ ErrorBox::ErrorBox(Backend& backend, const TextRenderer& renderer, std::string t
       title_(std::move(title)),
       message_(std::move(message)),
       okLabel_(std::move(okLabel)),
-      layout_(layOutErrorBox(title_, message_, okLabel_, backend.screenSize(), renderer)),
+      layout_(layOutErrorBox(title_, message_, okLabel_, backend.screenSize(), renderer, backend.scale(0))),
       contents_(layout_.size.width, layout_.size.height) {
     paint();
     window_ = backend_.createWindow(layout_.size, title_);

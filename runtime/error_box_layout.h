@@ -25,8 +25,9 @@ struct ErrorBoxLayout {
 
 // Lays the box out for a screen. The message wraps at a comfortable reading width, narrower still
 // on a small screen, so the box is never wider than the screen; on a screen too short for the whole
-// message the lines that do not fit are left out (the message also goes to the error output).
+// message the lines that do not fit are left out (the message also goes to the error output). On a
+// scaled desktop every measure is the scale times larger, in device pixels, as the text is.
 ErrorBoxLayout layOutErrorBox(std::string_view title, std::string_view message, std::string_view okLabel,
-                              PixelSize screen, const TextRenderer& renderer);
+                              PixelSize screen, const TextRenderer& renderer, double scale = 1.0);
 
 }  // namespace rt

@@ -17,9 +17,12 @@ namespace rt::freetype {
 // anti-aliasing. Nothing is looked up until the first text is measured, so a program that never
 // shows a dialog pays nothing for fonts at start-up. When the desktop has no font at all, text is
 // set as the font-free boxes of BoxTextRenderer, so a dialog still shows its shape and button.
+// The error box's text size in pixels at 96 dots per inch.
+inline constexpr int errorBoxTextPixels = 14;
+
 class FontTextRenderer final : public TextRenderer {
 public:
-    explicit FontTextRenderer(int pixelSize = 14) : pixelSize_(pixelSize) {}
+    explicit FontTextRenderer(int pixelSize = errorBoxTextPixels) : pixelSize_(pixelSize) {}
 
     int lineHeight() const override;
     int advance(char32_t character) const override;

@@ -70,7 +70,9 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
                 posix::adviseReadingSoon(path, media::fileReadSize);
                 return deferred(path, options, listener);
             });
-            app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>());
+            // The error box's text is set at the desktop's scale, as its box is laid out.
+            app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>(
+                scaledLength(freetype::errorBoxTextPixels, backend.scale(0))));
             laterStarts.setHandler([&app] { app.bringToFront(); });
             struct ForgetApplication {
                 posix::LaterStartAnswerer& answerer;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/application.h"
+#include "runtime/box_text_renderer.h"
+#include "runtime/error_box_layout.h"
 #include "runtime/headless/headless_backend.h"
 #include "runtime/picture_area.h"
 #include "test_support.h"
@@ -117,6 +119,20 @@ TEST(PictureScaling, WindowCrossingToAnotherScaleTakesItsSizeThereAndIsDrawnAnew
     test::pump(*window.app, window.backend);
     EXPECT_EQ(window.backend.window(window.form->hWnd()).size, (rt::PixelSize{20, 10}));
     EXPECT_EQ(window.screen().at(5, 3), 0x336699u);
+}
+
+TEST(PictureScaling, ErrorBoxIsLaidOutAtTheScaleOfItsText) {
+    const std::string message = "Run-time error '53':\n\nFile not found: /disc/command.ini, which the menu reads";
+    const rt::ErrorBoxLayout single =
+        rt::layOutErrorBox("discmenu", message, "OK", {3840, 2160}, rt::BoxTextRenderer(8, 16), 1.0);
+    const rt::ErrorBoxLayout twice =
+        rt::layOutErrorBox("discmenu", message, "OK", {3840, 2160}, rt::BoxTextRenderer(16, 32), 2.0);
+    EXPECT_EQ(twice.lines, single.lines);
+    EXPECT_EQ(twice.size.width, 2 * single.size.width);
+    EXPECT_EQ(twice.size.height, 2 * single.size.height);
+    EXPECT_EQ(twice.okButton, (rt::PixelRect{2 * single.okButton.x, 2 * single.okButton.y, 2 * single.okButton.width,
+                                             2 * single.okButton.height}));
+    EXPECT_EQ(twice.firstLineAt, (rt::PixelPoint{2 * single.firstLineAt.x, 2 * single.firstLineAt.y}));
 }
 
 }  // namespace
