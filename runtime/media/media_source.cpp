@@ -17,12 +17,12 @@ constexpr std::size_t maxQueuedPackets = 512;
 constexpr std::size_t maxQueuedBytes = 48u << 20;
 
 // Decoders on a two-core machine. Frame threading costs about a tenth more processor time in all (frames handed
-// between threads that wait on each other), and one thread decodes pictures up to 1280×720 in a small part of real
-// time, so those get one; larger ones get two, which keep the picture ahead on a slower machine without starving the
-// rest of the program. Sound decoding is cheap enough for one. A threaded or reordering video decoder gives its first
-// picture only after several more packets, which from a 1x disc is a second or more: the first picture comes from a
-// decoder of its own (see firstPictureAlone).
-constexpr int largestPicturesForOneThread = 1280 * 720;
+// between threads that wait on each other), and one thread decodes pictures up to 1920×1080 in a small part of real
+// time (1080p H.264 in about a sixth of one core of a current machine), so those get one; larger ones get two, which
+// keep the picture ahead without starving the rest of the program. Sound decoding is cheap enough for one. A threaded
+// or reordering video decoder gives its first picture only after several more packets, which from a 1x disc is a
+// second or more: the first picture comes from a decoder of its own (see firstPictureAlone).
+constexpr int largestPicturesForOneThread = 1920 * 1080;
 int videoDecoderThreads(const AVCodecParameters& stream) {
     return static_cast<std::int64_t>(stream.width) * stream.height <= largestPicturesForOneThread ? 1 : 2;
 }
