@@ -29,6 +29,8 @@ public:
 
     // Draws the part of the control that lies in `clip`.
     virtual void paint(Image& contents, const PixelRect& clip) const = 0;
+    // True when paint() sets every pixel of the control's rectangle, so that nothing under it needs drawing.
+    virtual bool opaque() const { return false; }
 
     // Pointer input that a control handles itself before the form's Click and MouseMove
     // (the player's own menu). Return true when the event was used up.

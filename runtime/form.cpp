@@ -111,8 +111,15 @@ void Form::invalidate(const PixelRect& rect) {
 }
 
 void Form::compose(const PixelRect& rect) {
-    fillRect(contents_, rect, backColour_, rect);
-    if (background_) drawImage(contents_, pictures_.of(background_), {0, 0}, rect);
+    // Under a control that paints every pixel of the rectangle (the player, for each of its pictures), the form's
+    // own colour and background would only be painted over.
+    const bool covered = std::any_of(controls_.begin(), controls_.end(), [&rect](const Control* control) {
+        return control->opaque() && control->pixelRect().intersect(rect) == rect;
+    });
+    if (!covered) {
+        fillRect(contents_, rect, backColour_, rect);
+        if (background_) drawImage(contents_, pictures_.of(background_), {0, 0}, rect);
+    }
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         const PixelRect overlap = (*it)->pixelRect().intersect(rect);
         if (!overlap.empty()) (*it)->paint(contents_, overlap);

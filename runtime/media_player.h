@@ -68,6 +68,8 @@ public:
 
     PixelRect videoArea() const;
     void paint(Image& contents, const PixelRect& clip) const override;
+    // The picture, black around it and the strip below cover the whole rectangle: each new picture is drawn once.
+    bool opaque() const override { return true; }
     bool pointerDown(MouseButton button, PixelPoint position) override;
     bool pointerUp(MouseButton button, PixelPoint position) override;
     bool pointerMove(PixelPoint position) override;
