@@ -49,10 +49,13 @@ std::string boxMessage(std::string message, const std::string& menuPath) {
     return "the menu would not show: " + message;
 }
 
-// Shows the menu held in `file` and takes the window's pixels: as it first shows, then with each
-// of the five buttons lit. Nothing, with `why` set, when the menu does not show.
-std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, std::string& why) {
+// Shows the menu held in `file` on a desktop of this scale and takes the window's pixels: as it
+// first shows, then with each of the five buttons lit. Nothing, with `why` set, when the menu does
+// not show. At 2 the menu shows its pictures drawn at twice the size, and the shots are named so.
+std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, std::string& why, double scale) {
     rt::headless::HeadlessBackend backend;
+    backend.desktopScale = scale;
+    const std::string suffix = scale == 1.0 ? ".png" : "_2x.png";
     backend.folder = programFolder;
     const std::string menuPath = std::string(programFolder) + "\\" + menufile::fileName;
     backend.onReadFile = [&](const std::string& formPath) -> std::optional<std::vector<std::uint8_t>> {
@@ -86,7 +89,7 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
         return std::nullopt;
     }
 
-    std::vector<Shot> shots{{"plain.png", window.screen}};
+    std::vector<Shot> shots{{"plain" + suffix, window.screen}};
     const rt::PictureArea* buttons[] = {&form.imgA, &form.imgB, &form.imgC, &form.imgD, &form.imgE};
     // The hot area's corner, where no button is: moving there puts every button back to normal.
     const rt::PixelRect around = form.imgBack.pixelRect();
@@ -95,7 +98,7 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
         backend.moveMouse(form.hWnd(), {button.x + button.width / 2, button.y + button.height / 2});
         pump(app, backend);
         if (failed()) return std::nullopt;
-        shots.push_back({"button" + std::to_string(n) + ".png", window.screen});
+        shots.push_back({"button" + std::to_string(n) + suffix, window.screen});
         backend.moveMouse(form.hWnd(), {around.x, around.y});
         pump(app, backend);
         if (failed()) return std::nullopt;
@@ -130,7 +133,8 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
 
 bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why) {
     try {
-        return shoot(menuFile, why).has_value();
+        // On an unscaled desktop and on one at 200 %, which shows the pictures at twice the size.
+        return shoot(menuFile, why, 1.0).has_value() && shoot(menuFile, why, 2.0).has_value();
     } catch (const std::exception& e) {
         why = std::string("the preview failed: ") + e.what();
         return false;
@@ -147,8 +151,11 @@ bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolde
             return false;
         }
         // Every picture is taken before any is written: a menu that does not show leaves no preview.
-        std::optional<std::vector<Shot>> shots = shoot(file, why);
+        std::optional<std::vector<Shot>> shots = shoot(file, why, 1.0);
         if (!shots) return false;
+        std::optional<std::vector<Shot>> doubled = shoot(file, why, 2.0);
+        if (!doubled) return false;
+        shots->insert(shots->end(), doubled->begin(), doubled->end());
 
         std::error_code error;
         fs::create_directories(outFolder, error);

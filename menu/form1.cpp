@@ -54,7 +54,9 @@ std::vector<std::span<const std::uint8_t>> Form1::picturesDecodedOnFirstShow() c
     std::vector<std::span<const std::uint8_t>> pictures;
     for (int n = 1; n <= 10; ++n) pictures.push_back(menuArt_.buttonPicture(n));
     pictures.push_back(menuArt_.background());
-    // Then those drawn at twice the size, which a scaled desktop shows in their place.
+    // Then those drawn at twice the size, which a desktop scaled 150 % and more shows in their place;
+    // an unscaled one never shows them, and they are not read.
+    if (!wantsDoubledPictures()) return pictures;
     for (int n = 1; n <= 10; ++n)
         if (!menuArt_.buttonPicture2x(n).empty()) pictures.push_back(menuArt_.buttonPicture2x(n));
     if (!menuArt_.background2x().empty()) pictures.push_back(menuArt_.background2x());
@@ -74,8 +76,10 @@ void Form1::prepareToShow() {
     backImg(0);
 }
 
+bool Form1::wantsDoubledPictures() const { return scale() >= 1.5; }
+
 rt::Picture Form1::withDoubled(rt::Picture picture, std::span<const std::uint8_t> doubledBytes, menufile::Item item) {
-    if (doubledBytes.empty()) return picture;
+    if (doubledBytes.empty() || !wantsDoubledPictures()) return picture;
     auto both = std::make_shared<rt::Image>(*picture);
     both->doubled = menuPicture(doubledBytes, item);
     return both;

@@ -37,7 +37,10 @@ protected:
 private:
     std::string readCommand();
     rt::Picture menuPicture(std::span<const std::uint8_t> bytes, menufile::Item item);
-    // The picture carrying its version at twice the size, where the menu has one.
+    // Whether the window's scale shows the pictures drawn at twice the size (see rt::ScaledPictures).
+    bool wantsDoubledPictures() const;
+    // The picture carrying its version at twice the size, where the menu has one and the window
+    // shows it.
     rt::Picture withDoubled(rt::Picture picture, std::span<const std::uint8_t> doubledBytes, menufile::Item item);
 
     MenuArt menuArt_;

@@ -28,6 +28,8 @@ menufile::MenuContents programArt() {
     menufile::MenuContents menu;
     menu.background = copyOf(art::background());
     for (int n = 1; n <= 10; ++n) menu.buttons[n - 1] = copyOf(art::buttonPicture(n));
+    menu.background2x = copyOf(art::background2x());
+    for (int n = 1; n <= 10; ++n) menu.buttons2x[n - 1] = copyOf(art::buttonPicture2x(n));
     menu.icon = copyOf(art::icon());
     menu.homePage = "https://press.example.org/";
     menu.educationSite = "https://learn.example.org/";
@@ -93,7 +95,7 @@ protected:
 TEST_F(MenuPreviewTest, PicturesAreTheMenuWindowsOwnPixels) {
     std::string why;
     ASSERT_TRUE(kit::previewMenu(programArt(), out().string(), why)) << why;
-    EXPECT_EQ(filesIn(out()).size(), 6u) << "six pictures and nothing passing left behind";
+    EXPECT_EQ(filesIn(out()).size(), 12u) << "six pictures at each scale and nothing passing left behind";
 
     const struct {
         const char* file;
@@ -121,6 +123,14 @@ TEST_F(MenuPreviewTest, PicturesAreTheMenuWindowsOwnPixels) {
             differsFromFive |= five->at(x, y) != six->at(x, y);
         }
     EXPECT_TRUE(differsFromFive) << "the art's lit and normal pictures tell nothing apart";
+
+    // At 200 % the menu is the art drawn at twice the size: button 3 lit shows picture 6's.
+    const rt::Picture litCTwice = written("button3_2x.png");
+    ASSERT_EQ(litCTwice->width, 1594);
+    ASSERT_EQ(litCTwice->height, 1196);
+    const rt::Picture sixTwice = rt::sdl::decodePicture(art::buttonPicture2x(6));
+    for (int y = 0; y < sixTwice->height; ++y)
+        for (int x = 0; x < sixTwice->width; ++x) ASSERT_EQ(litCTwice->at(587 + x, 848 + y), sixTwice->at(x, y));
 }
 
 TEST_F(MenuPreviewTest, AMenuThatWouldNotShowIsRefusedByItsPictureAndWritesNothing) {
