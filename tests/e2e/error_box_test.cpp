@@ -179,8 +179,9 @@ TEST_F(ErrorBoxTest, SpeaksTheDesktopsLanguageAndWrapsChineseWithinTheBox) {
         for (int x = area.x; x < area.x + area.width; ++x) {
             const bool inMargin = x < area.x + margin || x >= area.x + area.width - margin || y < area.y + margin ||
                                   y >= area.y + area.height - margin;
-            if (inMargin)
+            if (inMargin) {
                 ASSERT_FALSE(dark(shown.at(x, y))) << "text at the edge of the message area, " << x << "," << y;
+            }
         }
     }
     const Image& inEnglish = english->second;
