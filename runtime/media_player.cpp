@@ -32,6 +32,7 @@ void MediaPlayer::start() {
     PlaybackOptions options;
     const PixelRect area = videoArea();
     options.videoArea = {area.width, area.height};
+    options.videoScale = form().scale();
     options.volume = std::clamp(settings.volume, 0, 100);
     options.mute = settings.mute;
     options.rate = settings.rate;

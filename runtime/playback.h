@@ -21,8 +21,10 @@ enum class PlayState : int {
 };
 
 struct PlaybackOptions {
-    PixelSize
-        videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape; never scaled up
+    PixelSize videoArea;  // the largest picture to deliver: a larger video is scaled down keeping its shape
+    // Device pixels for each of the video's own pixels, the window's scale: the picture is delivered at its own size
+    // times this while that fits the area, and never larger.
+    double videoScale = 1.0;
     int volume = 50;  // 0..100, applied to the samples as a linear gain volume/100
     bool mute = false;
     double rate = 1.0;  // only 1.0 is played; other values are kept but have no effect

@@ -93,12 +93,12 @@ private:
 }  // namespace
 
 playback::ReaderOpener moduleReaderOpener(const discmenu_reader_calls& module) {
-    return [&module](const std::string& path, rt::PixelSize area,
+    return [&module](const std::string& path, playback::ShowingArea area,
                      const playback::StopQuery& stopAsked) -> std::unique_ptr<playback::Reader> {
         // The module is handed a copy of the query that the reader then owns.
         auto query = std::make_unique<playback::StopQuery>(stopAsked);
         discmenu_reader* opened = module.open(
-            path.c_str(), area.width, area.height,
+            path.c_str(), area.size.width, area.size.height, area.scale,
             [](void* context) { return (*static_cast<playback::StopQuery*>(context))() ? 1 : 0; }, query.get());
         if (!opened) return nullptr;
         return std::make_unique<ModuleReader>(module, opened, std::move(query));

@@ -21,7 +21,7 @@ discmenu_next toNext(MediaSource::Next next) {
 
 }  // namespace
 
-std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, rt::PixelSize area,
+std::unique_ptr<FfmpegReader> FfmpegReader::open(const std::string& path, playback::ShowingArea area,
                                                  MediaSource::ShouldStop stopAsked) {
     std::unique_ptr<MediaSource> source = MediaSource::open(path, std::move(stopAsked), area);
     if (!source) return nullptr;

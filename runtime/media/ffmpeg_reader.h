@@ -12,6 +12,7 @@
 #include "runtime/media/picture_converter.h"
 #include "runtime/media/reader_module.h"
 #include "runtime/media/sound_converter.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::media {
 
@@ -20,7 +21,7 @@ namespace rt::media {
 class FfmpegReader {
 public:
     // Null when the file cannot be played (see MediaSource::open).
-    static std::unique_ptr<FfmpegReader> open(const std::string& path, rt::PixelSize area,
+    static std::unique_ptr<FfmpegReader> open(const std::string& path, playback::ShowingArea area,
                                               MediaSource::ShouldStop stopAsked);
 
     discmenu_reader_facts facts() const;
@@ -32,7 +33,7 @@ public:
     bool rewind();
 
 private:
-    FfmpegReader(std::unique_ptr<MediaSource> source, rt::PixelSize area)
+    FfmpegReader(std::unique_ptr<MediaSource> source, playback::ShowingArea area)
         : source_(std::move(source)), pictures_(area) {}
 
     std::unique_ptr<MediaSource> source_;

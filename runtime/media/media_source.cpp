@@ -79,7 +79,8 @@ int MediaSource::interruptThunk(void* self) {
     return source->shouldStop_ && source->shouldStop_() ? 1 : 0;
 }
 
-std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop, rt::PixelSize area) {
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop,
+                                               playback::ShowingArea area) {
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(shouldStop), area));
     source->packet_ = ff::makePacket();
 

@@ -11,6 +11,7 @@
 #include "runtime/geometry.h"
 #include "runtime/media/ffmpeg_handles.h"
 #include "runtime/media/file_input.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::media {
 
@@ -28,7 +29,8 @@ public:
     // decodable picture nor a decodable sound stream.
     // Pictures are shown no larger than `area` (no limit when empty); a decoder that can deliver them smaller at no
     // loss in what is shown is asked to.
-    static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop, rt::PixelSize area = {});
+    static std::unique_ptr<MediaSource> open(const std::string& path, ShouldStop shouldStop,
+                                             playback::ShowingArea area = {});
 
     ~MediaSource();
     MediaSource(const MediaSource&) = delete;
@@ -75,7 +77,7 @@ private:
         const AVPacket* shownPacket = nullptr;
     };
 
-    MediaSource(ShouldStop shouldStop, rt::PixelSize area) : shouldStop_(std::move(shouldStop)), area_(area) {}
+    MediaSource(ShouldStop shouldStop, playback::ShowingArea area) : shouldStop_(std::move(shouldStop)), area_(area) {}
     static int interruptThunk(void* self);
     bool openStream(StreamKind kind, AVMediaType type, int related);
     bool readPacket();
@@ -87,7 +89,7 @@ private:
     const Decoder& decoder(StreamKind kind) const { return kind == StreamKind::video ? video_ : audio_; }
 
     ShouldStop shouldStop_;
-    rt::PixelSize area_;
+    playback::ShowingArea area_;
     // Declared before the demuxer, which reads through it and so must go first.
     std::unique_ptr<FileInput> input_;
     ff::FormatPtr format_;

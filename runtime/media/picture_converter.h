@@ -7,6 +7,7 @@
 #include "runtime/media/ffmpeg_handles.h"
 #include "runtime/media/reader_module.h"
 #include "runtime/media/yuv_picture_writer.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::media {
 
@@ -21,7 +22,7 @@ namespace rt::media {
 // which the scaler leaves undefined.
 class PictureConverter {
 public:
-    explicit PictureConverter(rt::PixelSize area) : area_(area) {}
+    explicit PictureConverter(playback::ShowingArea area) : area_(area) {}
 
     // False when the frame has no usable size or format, or the allocator has no room.
     bool convert(const AVFrame& frame, discmenu_picture_allocator allocate, void* context);
@@ -32,7 +33,7 @@ private:
     bool prepareScaler(const Setup& setup);
     void copyOut(std::uint32_t* pixels, rt::PixelSize size) const;
 
-    rt::PixelSize area_;
+    playback::ShowingArea area_;
     Setup setup_;
     YuvPictureWriter yuv_;
     ff::ScalerPtr scaler_;

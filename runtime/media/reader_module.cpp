@@ -16,11 +16,11 @@ struct discmenu_reader {
 
 namespace {
 
-discmenu_reader* openReader(const char* path, int areaWidth, int areaHeight, discmenu_stop_query stopAsked,
-                            void* stopContext) {
+discmenu_reader* openReader(const char* path, int areaWidth, int areaHeight, double scale,
+                            discmenu_stop_query stopAsked, void* stopContext) {
     try {
         auto shouldStop = [stopAsked, stopContext] { return stopAsked && stopAsked(stopContext) != 0; };
-        auto reader = rt::media::FfmpegReader::open(path, {areaWidth, areaHeight}, shouldStop);
+        auto reader = rt::media::FfmpegReader::open(path, {{areaWidth, areaHeight}, scale}, shouldStop);
         if (!reader) return nullptr;
         return new discmenu_reader{std::move(reader)};
     } catch (...) {

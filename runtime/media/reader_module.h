@@ -34,9 +34,10 @@ struct discmenu_reader_facts {
 struct discmenu_reader_calls {
     /* DISCMENU_READER_MODULE_VERSION: a program finding another version does not use the module. */
     int version;
-    /* Null when the file cannot be played. `stop_asked` must stay callable while the reader is open. */
-    discmenu_reader* (*open)(const char* path, int area_width, int area_height, discmenu_stop_query stop_asked,
-                             void* stop_context);
+    /* Null when the file cannot be played. Pictures are shown `scale` device pixels for each of the video's own,
+     * and no larger than the area (no limit when empty). `stop_asked` must stay callable while the reader is open. */
+    discmenu_reader* (*open)(const char* path, int area_width, int area_height, double scale,
+                             discmenu_stop_query stop_asked, void* stop_context);
     void (*close)(discmenu_reader* reader);
     void (*facts)(const discmenu_reader* reader, struct discmenu_reader_facts* facts);
     /* The rest as the player's Reader interface says: a discmenu_next each, and non-zero for true. */
@@ -49,7 +50,7 @@ struct discmenu_reader_calls {
     int (*rewind)(discmenu_reader* reader);
 };
 
-#define DISCMENU_READER_MODULE_VERSION 1
+#define DISCMENU_READER_MODULE_VERSION 2
 /* The module's one exported name; the call also quietens the decoders' own messages. Never returns null. */
 #define DISCMENU_READER_MODULE_ENTRY "discmenu_reader_module"
 const struct discmenu_reader_calls* discmenu_reader_module(void);

@@ -113,7 +113,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, rt::PixelSize area) {
+std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, playback::ShowingArea area) {
     // Without Media Foundation on the machine no file can be played.
     const MediaFoundationLibrary* library = mediaFoundationLibrary();
     if (!library) return nullptr;
@@ -341,7 +341,7 @@ bool MediaReader::rewind() {
 playback::ReaderOpener mediaReaderOpener() {
     // Media Foundation gives up no read on request; a stop waits for the read under way.
     return
-        [](const std::string& path, rt::PixelSize area,
+        [](const std::string& path, playback::ShowingArea area,
            const playback::StopQuery&) -> std::unique_ptr<playback::Reader> { return MediaReader::open(path, area); };
 }
 

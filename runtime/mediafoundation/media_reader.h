@@ -16,6 +16,7 @@
 #include "runtime/mediafoundation/media_foundation.h"
 #include "runtime/mediafoundation/picture_conversion.h"
 #include "runtime/mediafoundation/picture_scaler.h"
+#include "runtime/playback/display_size.h"
 #include "runtime/playback/picture_pool.h"
 #include "runtime/playback/reader.h"
 #include "runtime/win32/com_ptr.h"
@@ -31,7 +32,7 @@ using win32::ComPtr;
 class MediaReader final : public playback::Reader {
 public:
     // Null when the file cannot be opened or has neither a picture nor a sound stream that decodes.
-    static std::unique_ptr<MediaReader> open(const std::string& utf8Path, rt::PixelSize area);
+    static std::unique_ptr<MediaReader> open(const std::string& utf8Path, playback::ShowingArea area);
     ~MediaReader() override;
     MediaReader(const MediaReader&) = delete;
     MediaReader& operator=(const MediaReader&) = delete;
@@ -46,7 +47,7 @@ public:
     bool rewind() override;
 
 private:
-    MediaReader(std::unique_ptr<ComApartment> apartment, ComPtr<IMFSourceReader> reader, rt::PixelSize area)
+    MediaReader(std::unique_ptr<ComApartment> apartment, ComPtr<IMFSourceReader> reader, playback::ShowingArea area)
         : apartment_(std::move(apartment)), reader_(std::move(reader)), area_(area) {}
     int keptChannels() const { return std::min(soundChannels_, 2); }
     bool choosePictureFormat();
@@ -57,7 +58,7 @@ private:
     // Declared first, so that the apartment is left only once the source reader has gone.
     std::unique_ptr<ComApartment> apartment_;
     ComPtr<IMFSourceReader> reader_;
-    rt::PixelSize area_;
+    playback::ShowingArea area_;
     ComPtr<IMFSample> held_;  // the picture read last, not yet converted
     rt::Image decoded_;       // a held picture at its visible size, when it is shown smaller
     PictureScaler scaler_;

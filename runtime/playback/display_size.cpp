@@ -5,10 +5,12 @@
 
 namespace rt::playback {
 
-rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, rt::PixelSize area) {
+rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, ShowingArea showing) {
     if (coded.width <= 0 || coded.height <= 0) return {0, 0};
-    double width = coded.width;
-    const double height = coded.height;
+    const rt::PixelSize area = showing.size;
+    const double desktopScale = showing.scale > 0 && std::isfinite(showing.scale) ? showing.scale : 1.0;
+    double width = coded.width * desktopScale;
+    const double height = coded.height * desktopScale;
     if (sampleAspectNum > 0 && sampleAspectDen > 0 && sampleAspectNum != sampleAspectDen)
         width = width * sampleAspectNum / sampleAspectDen;
 
@@ -25,7 +27,7 @@ rt::PixelSize displaySize(rt::PixelSize coded, int sampleAspectNum, int sampleAs
     return {shownWidth, shownHeight};
 }
 
-int halvingsThatKeepTheShownSize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, rt::PixelSize area,
+int halvingsThatKeepTheShownSize(rt::PixelSize coded, int sampleAspectNum, int sampleAspectDen, ShowingArea area,
                                  int maxHalvings) {
     // A size the container does not tell is learnt only from the first picture: nothing to go by.
     if (coded.width <= 0 || coded.height <= 0) return 0;

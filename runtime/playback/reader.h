@@ -8,6 +8,7 @@
 
 #include "runtime/geometry.h"
 #include "runtime/image.h"
+#include "runtime/playback/display_size.h"
 
 namespace rt::playback {
 
@@ -60,9 +61,9 @@ public:
 // Polled during blocking reads and long decoding; true asks them to give up as soon as they can.
 using StopQuery = std::function<bool()>;
 
-// Opens the file at `path`, a native path, for pictures shown no larger than `area` (no limit when empty). Null
+// Opens the file at `path`, a native path, for pictures shown in `area` (see displaySize). Null
 // when the file cannot be played. Called on the worker thread; `stopAsked` stays callable while the reader lives.
 using ReaderOpener =
-    std::function<std::unique_ptr<Reader>(const std::string& path, rt::PixelSize area, const StopQuery& stopAsked)>;
+    std::function<std::unique_ptr<Reader>(const std::string& path, ShowingArea area, const StopQuery& stopAsked)>;
 
 }  // namespace rt::playback

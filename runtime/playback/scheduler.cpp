@@ -48,7 +48,8 @@ Scheduler::~Scheduler() = default;
 std::unique_ptr<Scheduler> Scheduler::open(const std::string& path, const PlaybackOptions& options,
                                            const ReaderOpener& openReader, const SoundOpener& openSound,
                                            rt::Clock& clock, const CommandInbox& inbox) {
-    std::unique_ptr<Reader> reader = openReader(path, options.videoArea, [&inbox] { return inbox.stopAsked(); });
+    std::unique_ptr<Reader> reader =
+        openReader(path, {options.videoArea, options.videoScale}, [&inbox] { return inbox.stopAsked(); });
     // A read that returns only after the owner has given up on the worker must not go on to open the sound device
     // through a backend that may be gone.
     if (!reader || inbox.stopAsked()) return nullptr;

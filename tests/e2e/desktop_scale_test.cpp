@@ -1,6 +1,6 @@
 // The program on a desktop scaled through the X resources' Xft.dpi, as desktops and xrdb set it:
-// both windows at the desktop's scale, the menu drawn from the art at twice the size (exactly at
-// 200 %, resampled between), and the pointer reaching each button at its edges.
+// both windows at the desktop's scale, the intro's video at its own size times the scale, the menu drawn from the art
+// at twice the size (exactly at 200 %, resampled between), and the pointer reaching each button at its edges.
 #include <sys/wait.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "clips.h"
 #include "e2e_test.h"
 #include "private_xvfb.h"
 
@@ -80,7 +81,22 @@ TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
     const HandOnDisplay onServer(server.name());
     Hand reader(screen);
     disc.putCommandIni("explorer\r\n");
+    disc.putClip(clip({2, 640, 360}));
     program = disc.start(server.name());
+
+    // The intro shows the video at its own size times the scale: it fits the video area at each of these.
+    const Rect video{0, 0, static_cast<int>(std::lround(640 * scale)), static_cast<int>(std::lround(360 * scale))};
+    std::optional<Rect> shown;
+    const bool introAtScale = waitUntil([&] {
+        for (WindowId window : screen.windowsTitled(introTitle, program->pid())) {
+            const std::optional<Image> intro = screen.capture(window);
+            if (intro) shown = litBounds(*intro, {0, 0, intro->width, intro->height});
+        }
+        return shown && shown->width == video.width && shown->height == video.height;
+    });
+    EXPECT_TRUE(introAtScale) << "the intro's picture is " << (shown ? toString(*shown) : "not shown") << ", not "
+                              << video.width << " x " << video.height;
+
     std::optional<WindowId> menu;
     waitUntil([&] {
         for (WindowId window : screen.windowsTitled(menuTitle, program->pid()))

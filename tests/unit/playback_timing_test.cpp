@@ -15,13 +15,14 @@ struct SizeCase {
     int sampleAspectNum, sampleAspectDen;
     PixelSize area;
     PixelSize shown;
+    double scale = 1.0;  // the desktop's
 };
 
 class MediaDisplaySize : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(MediaDisplaySize, KeepsTheShapeAndNeverScalesUp) {
+TEST_P(MediaDisplaySize, KeepsTheShapeAndGrowsOnlyWithTheDesktopsScale) {
     const SizeCase& c = GetParam();
-    EXPECT_EQ(displaySize(c.coded, c.sampleAspectNum, c.sampleAspectDen, c.area), c.shown);
+    EXPECT_EQ(displaySize(c.coded, c.sampleAspectNum, c.sampleAspectDen, {c.area, c.scale}), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{{720, 480}, 0, 1, {797, 598}, {720, 480}},    // unknown ratio: square pixels
                       SizeCase{{320, 240}, 1, 1, {0, 0}, {320, 240}},        // no area: no limit
                       SizeCase{{4000, 1}, 1, 1, {797, 598}, {797, 1}},       // a sliver keeps a pixel
-                      SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}}));          // nothing to show
+                      SizeCase{{0, 0}, 1, 1, {797, 598}, {0, 0}},            // nothing to show
+                      // On a scaled desktop the video's own pixels are that many device pixels, while they fit.
+                      SizeCase{{640, 360}, 1, 1, {1586, 1164}, {1280, 720}, 2.0},
+                      SizeCase{{640, 360}, 1, 1, {1190, 873}, {960, 540}, 1.5},
+                      SizeCase{{720, 576}, 16, 15, {1586, 1164}, {1536, 1152}, 2.0},
+                      SizeCase{{1280, 720}, 1, 1, {1586, 1164}, {1586, 892}, 2.0},  // too large even so: fitted
+                      SizeCase{{640, 360}, 1, 1, {797, 598}, {640, 360}, 0.0}));    // no scale known: its own size
 
 struct HalvingCase {
     PixelSize coded;

@@ -187,7 +187,7 @@ private:
 };
 
 ReaderOpener scripted(const FileScript& script, const std::shared_ptr<ReaderLog>& log, TestClock& clock) {
-    return [script, log, &clock](const std::string&, rt::PixelSize, const rt::playback::StopQuery&) {
+    return [script, log, &clock](const std::string&, rt::playback::ShowingArea, const rt::playback::StopQuery&) {
         return std::make_unique<ScriptedReader>(script, log, clock);
     };
 }
@@ -287,7 +287,7 @@ TEST_P(PlayerContractStates, ReportEachStateOnceInOrderAndEndStopped) {
     const StateRun& run = GetParam();
     {
         ReaderOpener reader = run.opens ? scripted(run.script, log, clock)
-                                        : ReaderOpener([](const std::string&, rt::PixelSize,
+                                        : ReaderOpener([](const std::string&, rt::playback::ShowingArea,
                                                           const rt::playback::StopQuery&) { return nullptr; });
         auto player = startWith(reader, run.withDevice ? fakeDevice(sound) : nullptr);
         ASSERT_TRUE(listener.waitFor(stopped));
