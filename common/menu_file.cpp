@@ -7,6 +7,8 @@
 namespace menufile {
 namespace {
 
+using enum MenuFileMessage;
+
 constexpr std::uint8_t magic[8] = {'D', 'M', 'E', 'N', 'U', '\r', '\n', 0x1a};
 constexpr std::size_t headerSize = 20;
 constexpr std::size_t entrySize = 12;
@@ -50,14 +52,17 @@ bool isText(Item item) {
     return number >= static_cast<std::uint16_t>(Item::homePage) && !isDoubled(item);
 }
 
-// Why a text would be shown or used other than as written, or an empty string.
-std::string textProblem(std::string_view text) {
-    if (text.size() > largestText) return "is longer than " + std::to_string(largestText) + " bytes";
-    if (!rt::isValidUtf8(text)) return "is not UTF-8 text";
+// Why a text would be shown or used other than as written, or nothing.
+std::optional<Reason> textProblem(std::string_view text) {
+    if (text.size() > largestText) return Reason{longerThanBytes, {std::to_string(largestText)}};
+    if (!rt::isValidUtf8(text)) return Reason{notUtf8, {}};
     for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return "holds a control character";
-    return {};
+        if (c < 0x20 || c == 0x7F) return Reason{holdsControlCharacter, {}};
+    return std::nullopt;
 }
+
+// Sizes in messages are in MiB.
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20); }
 
 }  // namespace
 
@@ -107,36 +112,34 @@ std::string itemName(Item item) {
     }
 }
 
-std::string addressProblem(std::string_view address) {
-    if (address.empty()) return "is empty";
-    if (address.size() > longestAddress) return "is longer than " + std::to_string(longestAddress) + " characters";
+std::optional<Reason> addressProblem(std::string_view address) {
+    if (address.empty()) return Reason{addressEmpty, {}};
+    if (address.size() > longestAddress) return Reason{longerThanCharacters, {std::to_string(longestAddress)}};
     for (unsigned char c : address) {
-        if (c < 0x20 || c == 0x7F) return "holds a control character";
-        if (c == ' ') return "holds a blank";
+        if (c < 0x20 || c == 0x7F) return Reason{holdsControlCharacter, {}};
+        if (c == ' ') return Reason{holdsBlank, {}};
     }
     const bool web = address.starts_with("http://") || address.starts_with("https://");
-    if (!web) return "is not an http:// or https:// address";
-    if (address == "http://" || address == "https://") return "names no site";
-    if (!rt::isValidUtf8(address)) return "is not UTF-8 text";
-    return {};
+    if (!web) return Reason{notWebAddress, {}};
+    if (address == "http://" || address == "https://") return Reason{namesNoSite, {}};
+    if (!rt::isValidUtf8(address)) return Reason{notUtf8, {}};
+    return std::nullopt;
 }
 
 MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
-    if (bytes.size() > largestFile)
-        throw MenuFileError("it is larger than " + std::to_string(largestFile >> 20) + " MiB");
+    if (bytes.size() > largestFile) throw MenuFileError({largerThanMiB, {mebibytes(largestFile)}});
     if (bytes.size() < headerSize || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
-        throw MenuFileError("it is not a menu file");
+        throw MenuFileError({notAMenuFile, {}});
     const std::uint8_t* data = bytes.data();
     const std::uint32_t version = read16(data + 8);
     if (version != formatVersion)
-        throw MenuFileError("it is of version " + std::to_string(version) + "; this program reads version " +
-                            std::to_string(formatVersion) + ": make it again with the kit of this program");
+        throw MenuFileError({otherVersion, {std::to_string(version), std::to_string(formatVersion)}});
     const std::uint32_t count = read16(data + 10);
-    if (read32(data + 12) != bytes.size()) throw MenuFileError("it is cut short or has bytes added");
+    if (read32(data + 12) != bytes.size()) throw MenuFileError({cutShortOrLonger, {}});
     if (read32(data + 16) != crc32Of(std::span(bytes).subspan(checksumStart)))
-        throw MenuFileError("it is damaged: its checksum does not match");
+        throw MenuFileError({checksumMismatch, {}});
     if (count < itemCount || count > largestItem || headerSize + count * entrySize > bytes.size())
-        throw MenuFileError("its table of contents is not as its header says");
+        throw MenuFileError({contentsNotAsHeaderSays, {}});
 
     MenuFile file;
     std::array<bool, largestItem + 1> seen{};
@@ -146,24 +149,24 @@ MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
         const std::uint32_t offset = read32(entry + 4);
         const std::uint32_t length = read32(entry + 8);
         if (number < 1 || number > largestItem || seen[number] || read16(entry + 2) != 0)
-            throw MenuFileError("its table of contents is not as its header says");
+            throw MenuFileError({contentsNotAsHeaderSays, {}});
         seen[number] = true;
         const auto item = static_cast<Item>(number);
         if (offset > bytes.size() || length > bytes.size() - offset)
-            throw MenuFileError("its " + itemName(item) + " lies beyond its end");
+            throw MenuFileError({itemBeyondEnd, {itemName(item)}});
         const std::size_t bound = isText(item) ? largestText : largestPicture;
-        if (length > bound) throw MenuFileError("its " + itemName(item) + " is larger than it may be");
-        if (!isText(item) && length == 0) throw MenuFileError("its " + itemName(item) + " is empty");
+        if (length > bound) throw MenuFileError({itemLargerThanMay, {itemName(item)}});
+        if (!isText(item) && length == 0) throw MenuFileError({itemEmpty, {itemName(item)}});
         file.places_[number] = {offset, length};
     }
     for (std::size_t number = 1; number <= itemCount; ++number)
-        if (!seen[number]) throw MenuFileError("its table of contents is not as its header says");
+        if (!seen[number]) throw MenuFileError({contentsNotAsHeaderSays, {}});
 
     const auto text = [&](Item item) {
         const Place place = file.places_[static_cast<std::size_t>(item)];
         std::string value(reinterpret_cast<const char*>(data) + place.offset, place.length);
-        if (const std::string problem = textProblem(value); !problem.empty())
-            throw MenuFileError("its " + itemName(item) + " " + problem);
+        if (std::optional<Reason> problem = textProblem(value))
+            throw MenuFileError({itemProblem, {itemName(item)}}, std::move(problem));
         return value;
     };
     file.homePage_ = text(Item::homePage);
@@ -172,8 +175,8 @@ MenuFile MenuFile::parse(std::vector<std::uint8_t> bytes) {
     file.programVersion_ = text(Item::programVersion);
     for (Item item : {Item::homePage, Item::educationSite}) {
         const std::string& address = item == Item::homePage ? file.homePage_ : file.educationSite_;
-        if (const std::string problem = addressProblem(address); !problem.empty())
-            throw MenuFileError("its " + itemName(item) + " " + problem);
+        if (std::optional<Reason> problem = addressProblem(address))
+            throw MenuFileError({itemProblem, {itemName(item)}}, std::move(problem));
     }
     file.bytes_ = std::move(bytes);
     return file;
@@ -205,23 +208,21 @@ std::vector<std::uint8_t> write(const MenuContents& contents) {
     for (const auto& [item, part] : parts) {
         if (isText(item)) {
             const std::string text(reinterpret_cast<const char*>(part.data()), part.size());
-            if (const std::string problem = textProblem(text); !problem.empty())
-                throw MenuFileError("the " + itemName(item) + " " + problem);
+            if (std::optional<Reason> problem = textProblem(text))
+                throw MenuFileError({partProblem, {itemName(item)}}, std::move(problem));
         } else if (part.empty()) {
-            throw MenuFileError("the " + itemName(item) + " is empty");
+            throw MenuFileError({partEmpty, {itemName(item)}});
         } else if (part.size() > largestPicture) {
-            throw MenuFileError("the " + itemName(item) + " is larger than " + std::to_string(largestPicture >> 20) +
-                                " MiB");
+            throw MenuFileError({partLargerThanMiB, {itemName(item), mebibytes(largestPicture)}});
         }
         total += part.size();
     }
     for (const std::string* address : {&contents.homePage, &contents.educationSite})
-        if (const std::string problem = addressProblem(*address); !problem.empty())
-            throw MenuFileError("the " +
-                                itemName(address == &contents.homePage ? Item::homePage : Item::educationSite) + " " +
-                                problem);
-    if (total > largestFile)
-        throw MenuFileError("the menu would be larger than " + std::to_string(largestFile >> 20) + " MiB");
+        if (std::optional<Reason> problem = addressProblem(*address))
+            throw MenuFileError(
+                {partProblem, {itemName(address == &contents.homePage ? Item::homePage : Item::educationSite)}},
+                std::move(problem));
+    if (total > largestFile) throw MenuFileError({menuLargerThanMiB, {mebibytes(largestFile)}});
 
     std::vector<std::uint8_t> out(magic, magic + sizeof magic);
     out.reserve(total);

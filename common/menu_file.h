@@ -18,11 +18,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/menu_file_messages.h"
 
 namespace menufile {
 
@@ -53,10 +56,32 @@ inline constexpr std::size_t largestFile = 8u << 20;
 inline constexpr std::size_t largestPicture = 4u << 20;
 inline constexpr std::size_t largestText = 1024;
 
-// What is wrong with a menu file, in words for the reader of an error box.
+// A message of the menu file's tables with its values.
+struct Reason {
+    MenuFileMessage message;
+    std::vector<std::string> values;
+    std::string text(rt::Language language) const { return menuFileText(language, message, values); }
+};
+
+// What is wrong with a menu file, in words for the reader of an error box: text() in the reader's
+// language, what() in English. A reason about one of its parts may end in what is wrong with that
+// part, put in after the values in the same language.
 class MenuFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit MenuFileError(Reason reason, std::optional<Reason> problem = std::nullopt)
+        : std::runtime_error(textOf(rt::Language::english, reason, problem)),
+          reason_(std::move(reason)),
+          problem_(std::move(problem)) {}
+    std::string text(rt::Language language) const { return textOf(language, reason_, problem_); }
+
+private:
+    static std::string textOf(rt::Language language, const Reason& reason, const std::optional<Reason>& problem) {
+        std::vector<std::string> values = reason.values;
+        if (problem) values.push_back(problem->text(language));
+        return menuFileText(language, reason.message, values);
+    }
+    Reason reason_;
+    std::optional<Reason> problem_;
 };
 
 // The picture of button picture n (1..10).
@@ -132,7 +157,7 @@ std::string_view programVersion();
 std::uint32_t checksum(std::span<const std::uint8_t> bytes);
 
 // Why a web address would not be opened as the publisher meant it (not http or https, a blank, a
-// control character, too long), or an empty string when it is one.
-std::string addressProblem(std::string_view address);
+// control character, too long), or nothing when it is one.
+std::optional<Reason> addressProblem(std::string_view address);
 
 }  // namespace menufile

@@ -77,6 +77,8 @@ void checkMenu(const DiscFolder& disc, Report& report) {
     if (bytes) {
         try {
             menu = menufile::MenuFile::parse(*bytes);
+        } catch (const menufile::MenuFileError& e) {
+            why = e.text(report.language());
         } catch (const std::exception& e) {
             why = e.what();
         }

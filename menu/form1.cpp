@@ -4,6 +4,7 @@
 
 #include "common/centre_window.h"
 #include "common/menu_file.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 
@@ -11,6 +12,13 @@ namespace {
 // uses neither: the list hands out every picture at its own size.
 constexpr rt::PixelSize listImageSize{212, 33};
 constexpr std::uint32_t silver = 0xC0C0C0;
+
+// A publisher's menu that cannot be shown, in the reader's language, under the number of any unforeseen error.
+rt::RuntimeError menuError(menufile::MenuFileMessage message, std::vector<std::string> values) {
+    return rt::RuntimeError(rt::error::internal, [message, values = std::move(values)](rt::Language language) {
+        return menufile::menuFileText(language, message, values);
+    });
+}
 
 }  // namespace
 
@@ -94,13 +102,12 @@ rt::Picture Form1::menuPicture(std::span<const std::uint8_t> bytes, menufile::It
     try {
         picture = app().decodePicture(bytes);
     } catch (const std::exception&) {
-        throw std::runtime_error("The menu file " + menuArt_.fileName() + " cannot be used: its " +
-                                 menufile::itemName(item) + " is not a picture.");
+        throw menuError(menufile::MenuFileMessage::itemNotAPicture, {menuArt_.fileName(), menufile::itemName(item)});
     }
     if (!picture || picture->width != wanted.width || picture->height != wanted.height)
-        throw std::runtime_error("The menu file " + menuArt_.fileName() + " cannot be used: its " +
-                                 menufile::itemName(item) + " is not " + std::to_string(wanted.width) + " x " +
-                                 std::to_string(wanted.height) + " pixels.");
+        throw menuError(menufile::MenuFileMessage::itemNotOfSize,
+                        {menuArt_.fileName(), menufile::itemName(item), std::to_string(wanted.width),
+                         std::to_string(wanted.height)});
     return picture;
 }
 

@@ -3,12 +3,26 @@
 #include <stdexcept>
 
 #include "art/artwork.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 
 // The publisher's pages of the program's own menu; a publisher gives its own in the menu file.
 constexpr const char* programHomePage = DISCMENU_HOME_PAGE;
 constexpr const char* programEducationSite = DISCMENU_EDU_SITE;
+
+// Why the menu file cannot be read or used, in the reader's language where its words are in a table.
+rt::RuntimeError::TextIn reasonOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const menufile::MenuFileError& e) {
+        return [e](rt::Language language) { return e.text(language); };
+    } catch (const rt::RuntimeError& e) {
+        return [e](rt::Language language) { return e.text(language); };
+    } catch (const std::exception& e) {
+        return [what = std::string(e.what())](rt::Language) { return what; };
+    }
+}
 
 }  // namespace
 
@@ -26,10 +40,13 @@ const menufile::MenuFile* MenuArt::menu() const {
             try {
                 if (std::optional<std::vector<std::uint8_t>> bytes = readFile_())
                     menu_.emplace(menufile::MenuFile::parse(std::move(*bytes)));
-            } catch (const std::exception& e) {
-                error_ = std::make_exception_ptr(
-                    std::runtime_error("The menu file " + fileName_ + " cannot be used by discmenu " +
-                                       std::string(menufile::programVersion()) + ": " + e.what() + "."));
+            } catch (const std::exception&) {
+                error_ = std::make_exception_ptr(rt::RuntimeError(
+                    rt::error::internal,
+                    [file = fileName_, reason = reasonOf(std::current_exception())](rt::Language language) {
+                        const std::string values[] = {file, std::string(menufile::programVersion()), reason(language)};
+                        return menufile::menuFileText(language, menufile::MenuFileMessage::cannotBeUsedBy, values);
+                    }));
             }
         }
     }

@@ -55,8 +55,8 @@ void readAndCheck(const std::vector<std::uint8_t>& input) {
         else
             contents.buttons[static_cast<int>(item) - static_cast<int>(menufile::Item::button01)] = std::move(copy);
     }
-    check(menufile::addressProblem(file->homePage()).empty());
-    check(menufile::addressProblem(file->educationSite()).empty());
+    check(!menufile::addressProblem(file->homePage()));
+    check(!menufile::addressProblem(file->educationSite()));
     for (const std::string* text : {&file->caption(), &file->programVersion()}) {
         check(text->size() <= menufile::largestText);
         for (unsigned char c : *text) check(c >= 0x20 && c != 0x7F);

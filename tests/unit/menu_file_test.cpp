@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -221,6 +222,37 @@ TEST(MenuFile, TheKitRefusesToWriteWhatAReaderWouldRefuse) {
         menufile::MenuContents contents = sampleContents();
         c.change(contents);
         EXPECT_THROW(menufile::write(contents), MenuFileError);
+    }
+}
+
+TEST(MenuFileMessages, EachLanguageHasEveryMessageOnceWithTheSamePlaceholders) {
+    using menufile::MenuFileMessage;
+    for (rt::Language language : {rt::Language::english, rt::Language::simplifiedChinese}) {
+        std::set<MenuFileMessage> seen;
+        for (const auto& entry : menufile::menuFileMessageTable(language))
+            EXPECT_TRUE(seen.insert(entry.key).second && !entry.text.empty()) << static_cast<int>(entry.key);
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(MenuFileMessage::count));
+    }
+    for (int key = 0; key < static_cast<int>(MenuFileMessage::count); ++key) {
+        const auto message = static_cast<MenuFileMessage>(key);
+        const std::string inEnglish = menufile::menuFileText(rt::Language::english, message);
+        const std::string inChinese = menufile::menuFileText(rt::Language::simplifiedChinese, message);
+        EXPECT_EQ(rt::placeholdersOf(inEnglish), rt::placeholdersOf(inChinese)) << inEnglish << " / " << inChinese;
+        EXPECT_NE(inEnglish, inChinese) << "not translated: " << inEnglish;
+    }
+}
+
+// A reason about one part ends in what is wrong with it, both in the reader's language.
+TEST(MenuFileMessages, AReasonAndItsPartsProblemSpeakTheSameLanguage) {
+    menufile::MenuContents contents = sampleContents();
+    contents.homePage = "ftp://press.example.org/";
+    try {
+        menufile::write(contents);
+        FAIL() << "a menu with an ftp address was written";
+    } catch (const MenuFileError& e) {
+        EXPECT_STREQ(e.what(), "the home page is not an http:// or https:// address");
+        EXPECT_EQ(e.text(rt::Language::english), e.what());
+        EXPECT_EQ(e.text(rt::Language::simplifiedChinese), "home page 不是 http:// 或 https:// 地址");
     }
 }
 

@@ -126,4 +126,45 @@ TEST_F(PublisherMenuTest, ADamagedMenuFileIsReportedByNameAndNoAddressIsOpened) 
     }
 }
 
+// The reason and the sentence around it are both in the reader's language, under the same number; in
+// English they read as they always have.
+TEST_F(PublisherMenuTest, ARefusedMenuFileIsReportedInTheReadersLanguage) {
+    const std::string version(menufile::programVersion());
+    std::vector<std::uint8_t> damaged = menufile::write(swappedArt());
+    damaged.back() ^= 0x01;
+    menufile::MenuContents notAPicture = swappedArt();
+    notAPicture.buttons[2] = {'n', 'o', 't'};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        rt::Language language;
+        const char* number;
+        std::string ending;
+    } cases[] = {
+        {"damaged, English", damaged, rt::Language::english, "Run-time error '51':",
+         " cannot be used by discmenu " + version + ": it is damaged: its checksum does not match."},
+        {"damaged, Chinese", damaged, rt::Language::simplifiedChinese,
+         "运行时错误 '51':", " 无法被 discmenu " + version + " 使用：它已损坏：校验和不符。"},
+        {"not a picture, English", menufile::write(notAPicture), rt::Language::english,
+         "Run-time error '51':", " cannot be used: its button03 is not a picture."},
+        {"not a picture, Chinese", menufile::write(notAPicture), rt::Language::simplifiedChinese,
+         "运行时错误 '51':", " 无法使用：其中的 button03 不是图片。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HostBackend freshBackend;
+        freshBackend.folder = folder_.string();
+        rt::Application freshApp{freshBackend};
+        freshApp.setLanguage(c.language);
+        putMenuFile(c.bytes);
+        freshApp.start<Form1>();
+        test::pump(freshApp, freshBackend);
+        ASSERT_NE(freshApp.errorBox(), nullptr);
+        const std::string& message = freshApp.errorBox()->message();
+        EXPECT_TRUE(message.starts_with(c.number)) << message;
+        EXPECT_TRUE(message.ends_with(c.ending)) << message;
+        EXPECT_NE(message.find(menufile::fileName), std::string::npos) << message;
+    }
+}
+
 }  // namespace
