@@ -10,8 +10,9 @@ namespace kit {
 
 // Renders the menu as a reader will see it, with the program's own drawing code and no display:
 // `plain.png`, and `button1.png` .. `button5.png` with each button lit, and the same at 200 % as
-// `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there). Returns false with `why` set (naming the picture) when the menu would not show:
-// a picture that does not decode or is not of the size the menu lays out. Nothing is written then.
+// `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there). Returns false with `why` set
+// (naming the picture) when the menu would not show: a picture that does not decode or is not of the size the menu lays
+// out. Nothing is written then.
 bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why);
 
 // Whether the menu file's bytes show, drawn the same way, plain and with each button lit; false with
