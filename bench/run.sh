@@ -61,6 +61,26 @@ echo "program: $startup_disc/discmenu"
 "$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle "$idle" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 
+section "Start-up on a desktop scaled 200 % (Xft.dpi 192, a 2560 x 1600 X display of its own)"
+# The same program where the X resources say 192 dpi, as desktops set them: its windows and the intro's video are
+# twice the size in device pixels. ffplay, which knows no desktop scale, is measured beside it as above.
+scaled_display=:$((150 + RANDOM % 50))
+if command -v xrdb >/dev/null && command -v xdpyinfo >/dev/null; then
+  Xvfb "$scaled_display" -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  scaled_server=$!
+  for _ in $(seq 100); do xdpyinfo -display "$scaled_display" >/dev/null 2>&1 && break; sleep 0.05; done
+  if echo "Xft.dpi: 192" | xrdb -display "$scaled_display" -nocpp -merge -; then
+    DISPLAY=$scaled_display "$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle 1 --scale 2 \
+      --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
+  else
+    echo "xrdb could not set the display's resources; not measured"
+  fi
+  kill "$scaled_server" 2>/dev/null
+  wait "$scaled_server" 2>/dev/null
+else
+  echo "no xrdb or xdpyinfo; not measured"
+fi
+
 section "Start-up and hand-over with a publisher's menu file (X display)"
 # The same disc with discmenu.menu beside the program (the program's own art, written by the kit): the
 # file is read on the thread that decodes the menu's art while the intro plays, so the first pixel

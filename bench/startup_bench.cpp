@@ -5,7 +5,7 @@
 // (what is really on the screen), processor time, memory and context switches from the kernel.
 // It measures and prints; it fails only when something could not be measured at all.
 //
-//   startup_bench --disc DIR [--runs N] [--idle SECONDS] [--clip WxH] [--fps F] [--duration S]
+//   startup_bench --disc DIR [--runs N] [--idle SECONDS] [--clip WxH] [--fps F] [--duration S] [--scale S]
 //                 [--ffplay PROGRAM] [--log FILE] [--program NAME] [--runner PROGRAM]
 // --program names the program file on the disc (default discmenu); --runner starts it, e.g. wine
 // for discmenu.exe, whose windows Wine marks with the runner's own process.
@@ -43,6 +43,7 @@ struct Options {
     double settleSeconds = 0.5;  // after the menu shows, before idle counting starts
     double menuDrawSeconds = 3;  // how long a mapped menu may stay undrawn before we give up on it
     int clipWidth = 640, clipHeight = 360;
+    double scale = 1;  // the desktop's, which discmenu shows its windows and the clip at
     double fps = 25;
     double duration = 4.04;
     double pollSeconds = 0.002;
@@ -52,12 +53,13 @@ struct Options {
 const char* const introTitle = "Quorin光盘";
 const char* const menuTitle = "Form1";
 
-// Where the intro shows its video, in window pixels: the clip at its own size, centred in the
-// area x 0..793, y 16..598 of the window.
+// Where the intro shows its video, in window pixels: the clip at its own size times the desktop's scale, centred in
+// the area x 0..793, y 16..598 of the window at that scale.
 Rect videoRectInWindow(const Options& o) {
-    const Rect area{0, 16, 793, 582};
-    return {area.x + (area.width - o.clipWidth) / 2, area.y + (area.height - o.clipHeight) / 2, o.clipWidth,
-            o.clipHeight};
+    const auto scaled = [&o](int pixels) { return static_cast<int>(std::lround(pixels * o.scale)); };
+    const Rect area{0, scaled(16), scaled(793), scaled(582)};
+    const int width = scaled(o.clipWidth), height = scaled(o.clipHeight);
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
 
 Rect offset(const Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
@@ -410,6 +412,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.fps = std::atof(value().c_str());
         else if (arg == "--duration")
             o.duration = std::atof(value().c_str());
+        else if (arg == "--scale")
+            o.scale = std::max(1.0, std::atof(value().c_str()));
         else if (arg == "--clip") {
             if (std::sscanf(value().c_str(), "%dx%d", &o.clipWidth, &o.clipHeight) != 2) return false;
         } else {
@@ -426,7 +430,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: %s --disc DIR [--runs N] [--idle SECONDS] [--clip WxH] [--fps F] [--duration S] "
-                     "[--ffplay PROGRAM] [--log FILE] [--program NAME] [--runner PROGRAM]\n",
+                     "[--scale S] [--ffplay PROGRAM] [--log FILE] [--program NAME] [--runner PROGRAM]\n",
                      argv[0]);
         return 2;
     }
@@ -550,7 +554,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  first video pixel: fork/exec to the first poll that finds a non-black pixel in the video rectangle on the\n"
         "    root window (discmenu: window offset %d,%d, %dx%d; ffplay: its whole window).\n",
-        videoRectInWindow(o).x, videoRectInWindow(o).y, o.clipWidth, o.clipHeight);
+        videoRectInWindow(o).x, videoRectInWindow(o).y, videoRectInWindow(o).width, videoRectInWindow(o).height);
     std::printf(
         "  CPU for the whole clip: discmenu's process CPU clock when its menu is seen (start, clip, hand-over),\n"
         "    or when the menu window is mapped if its pixels never appear; ffplay's user+sys from wait4 after\n"
