@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -25,13 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* topic = "Windows signature";
 // A certificate that ends within this many days is due for renewal; code-signing certificates
 // last at most 460 days now, so a publisher renews about once a year.
 constexpr int renewalDays = 60;
-constexpr const char* unsignedMeets =
-    "readers who download the disc meet \"Windows protected your PC\", and Smart App Control blocks it";
-constexpr const char* eccRefused = "Smart App Control accepts only programs signed with an RSA key";
 
 // A folder only this user may enter, removed with everything in it.
 class PrivateFolder {
@@ -119,10 +116,10 @@ struct Certificate {
     bool rsa() const { return keyType == "rsaEncryption" || keyType == "rsassaPss"; }
 };
 
-std::optional<Certificate> readCertificate(const std::string& openssl, const std::string& pem, std::string& why) {
+std::optional<Certificate> readCertificate(const std::string& openssl, const std::string& pem, KitMessage& why) {
     const Ran names = runQuietly({openssl, "x509", "-in", pem, "-noout", "-subject", "-issuer", "-enddate"});
     if (names.status != 0) {
-        why = "is no PEM certificate openssl can read";
+        why = KitMessage::noReadableCertificate;
         return std::nullopt;
     }
     Certificate certificate;
@@ -146,21 +143,23 @@ std::optional<Certificate> readCertificate(const std::string& openssl, const std
     return certificate;
 }
 
-std::string keyName(const Certificate& certificate) {
-    if (certificate.keyType == "id-ecPublicKey") return "an ECC key";
-    return "a " + (certificate.keyType.empty() ? std::string("key of unknown type") : certificate.keyType + " key");
+std::string keyName(rt::Language language, const Certificate& certificate) {
+    if (certificate.keyType == "id-ecPublicKey") return kitText(language, KitMessage::anEccKey);
+    if (certificate.keyType.empty()) return kitText(language, KitMessage::aKeyOfUnknownType);
+    const std::string type[] = {certificate.keyType};
+    return kitText(language, KitMessage::aKeyOfType, type);
 }
 
 // The certificate that signed, among those a signature carries: the one that issued none of the
 // others. Its chain's authorities come with it.
 std::optional<Certificate> signingCertificate(const std::string& openssl, const std::string& osslsigncode,
                                               const std::string& program, const PrivateFolder& scratch,
-                                              std::string& why) {
+                                              KitMessage& why) {
     const std::string signature = (scratch.path() / "signature.pem").string();
     const std::string bundle = (scratch.path() / "certificates.pem").string();
     if (runQuietly({osslsigncode, "extract-signature", "-pem", "-in", program, "-out", signature}).status != 0 ||
         runQuietly({openssl, "pkcs7", "-in", signature, "-print_certs", "-out", bundle}).status != 0) {
-        why = "its signature cannot be read";
+        why = KitMessage::signatureUnreadable;
         return std::nullopt;
     }
     std::vector<Certificate> certificates;
@@ -185,51 +184,45 @@ std::optional<Certificate> signingCertificate(const std::string& openssl, const 
         }
         if (!issuedAnother) return candidate;
     }
-    why = "its signature carries no certificate";
+    why = KitMessage::signatureCarriesNoCertificate;
     return std::nullopt;
 }
 
-void reportCertificate(const Certificate& certificate, bool timestamped, Report& report) {
-    const std::string whose = "the certificate of " + certificate.subject;
+void reportCertificate(const Certificate& certificate, bool timestamped, const std::string& topic, Report& report) {
+    const std::string days = std::to_string(renewalDays);
     if (certificate.expired) {
-        if (timestamped) {
-            report.add(Severity::note, topic,
-                       whose + " expired on " + certificate.notAfter +
-                           "; the signature holds through its time-stamp, but signing again needs a new certificate");
-        } else {
-            report.add(Severity::error, topic,
-                       whose + " expired on " + certificate.notAfter +
-                           " and the signature has no time-stamp: " + "Windows refuses it, so " + unsignedMeets +
-                           "; sign again with a current certificate and --timestamp");
-        }
+        report.add(timestamped ? Severity::note : Severity::error, topic,
+                   timestamped ? KitMessage::certificateExpiredTimestamped : KitMessage::certificateExpiredNoTimestamp,
+                   {certificate.subject, certificate.notAfter});
     } else if (certificate.endsSoon) {
-        report.add(timestamped ? Severity::note : Severity::warning, topic,
-                   whose + " expires on " + certificate.notAfter + ", within " + std::to_string(renewalDays) +
-                       " days: renew it (code-signing certificates last at most 460 days)" +
-                       (timestamped ? "" : " and sign again with --timestamp, so the signature outlives it"));
+        report.add(
+            timestamped ? Severity::note : Severity::warning, topic,
+            timestamped ? KitMessage::certificateEndsSoonTimestamped : KitMessage::certificateEndsSoonNoTimestamp,
+            {certificate.subject, certificate.notAfter, days});
     } else {
-        report.add(Severity::ok, topic, whose + " is valid until " + certificate.notAfter);
+        report.add(Severity::ok, topic, KitMessage::certificateValid, {certificate.subject, certificate.notAfter});
     }
     if (!certificate.rsa()) {
-        report.add(Severity::warning, topic, "signed with " + keyName(certificate) + ": " + eccRefused);
+        report.add(Severity::warning, topic, KitMessage::signedWithRefusedKey,
+                   {keyName(report.language(), certificate)});
     }
 }
 
 }  // namespace
 
-std::optional<SignatureLocation> findSignature(const std::string& path, std::string& why) {
+std::optional<SignatureLocation> findSignature(const std::string& path, KitMessage& why) {
     std::ifstream in(path, std::ios::binary);
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     if (head.size() < 64 || !head.starts_with("MZ")) {
-        why = "it is no Windows program";
+        why = KitMessage::noWindowsProgramToRead;
         return std::nullopt;
     }
     const std::uint32_t pe = little(head, 60, 4);
     // The PE signature, the file header (20 bytes) and the optional header's magic.
     if (pe > head.size() - 26 || head.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
-        why = "it has no PE header";
+        why = KitMessage::noPeHeader;
         return std::nullopt;
     }
     const std::size_t optional = pe + 24;
@@ -238,12 +231,12 @@ std::optional<SignatureLocation> findSignature(const std::string& path, std::str
     // fifth directory is the certificate table, which holds the Authenticode signature.
     const std::size_t fixed = magic == 0x10B ? 96 : magic == 0x20B ? 112 : 0;
     if (fixed == 0) {
-        why = "its PE header is neither PE32 nor PE32+";
+        why = KitMessage::peHeaderOfNeitherKind;
         return std::nullopt;
     }
     const std::size_t certificateTable = optional + fixed + 4 * 8;
     if (certificateTable + 8 > head.size()) {
-        why = "its PE header is cut short";
+        why = KitMessage::peHeaderCutShort;
         return std::nullopt;
     }
     if (little(head, optional + fixed - 4, 4) < 5) return SignatureLocation{};  // no certificate table
@@ -252,27 +245,25 @@ std::optional<SignatureLocation> findSignature(const std::string& path, std::str
 
 void checkSignature(const DiscFolder& disc, Report& report) {
     if (!disc.onWindows.served) return;
+    const std::string topic = report.say(KitMessage::topicSignature);
     const std::string program = disc.path + "/" + windowsProgramName;
-    std::string why;
+    const std::string name = windowsProgramName;
+    KitMessage why{};
     const std::optional<SignatureLocation> signature = findSignature(program, why);
     if (!signature) {
-        report.add(disc.onWindows.atMost(Severity::warning), topic,
-                   std::string(windowsProgramName) + ": cannot tell whether it is signed: " + why);
+        report.add(disc.onWindows.atMost(Severity::warning), topic, KitMessage::cannotTellWhetherSigned,
+                   {name, report.say(why)});
         return;
     }
     if (signature->size == 0) {
-        report.add(
-            disc.onWindows.atMost(Severity::warning), topic,
-            std::string(windowsProgramName) + " is not signed: " + unsignedMeets + "; sign it with discmenu-kit sign");
+        report.add(disc.onWindows.atMost(Severity::warning), topic, KitMessage::programNotSigned, {name});
         return;
     }
     const std::optional<std::string> osslsigncode = findTool("osslsigncode");
     const std::optional<std::string> openssl = findTool("openssl");
     if (!osslsigncode || !openssl) {
-        report.add(Severity::note, topic,
-                   std::string(windowsProgramName) + " is signed, but its signature could not be verified: " +
-                       (osslsigncode ? "openssl" : "osslsigncode") +
-                       " is not installed (on Debian: apt-get install osslsigncode openssl)");
+        report.add(Severity::note, topic, KitMessage::signatureToolMissing,
+                   {name, osslsigncode ? "openssl" : "osslsigncode"});
         return;
     }
     try {
@@ -280,27 +271,26 @@ void checkSignature(const DiscFolder& disc, Report& report) {
         const Ran verified = runQuietly({*osslsigncode, "verify", "-in", program});
         const bool noTimestamp = verified.has("Timestamp is not available");
         if (verified.has("MISMATCH")) {
-            report.add(disc.onWindows.atMost(Severity::error), topic,
-                       std::string(windowsProgramName) +
-                           " was changed after it was signed: Windows refuses its signature, so " + unsignedMeets +
-                           "; sign it again");
+            report.add(disc.onWindows.atMost(Severity::error), topic, KitMessage::programChangedAfterSigning, {name});
             return;
         }
         if (!verified.has("Calculated message digest")) {
-            report.add(disc.onWindows.atMost(Severity::error), topic,
-                       std::string(windowsProgramName) + ": its signature cannot be read by osslsigncode");
+            report.add(disc.onWindows.atMost(Severity::error), topic, KitMessage::osslsigncodeCannotReadSignature,
+                       {name});
             return;
         }
         const std::optional<Certificate> certificate =
             signingCertificate(*openssl, *osslsigncode, program, scratch, why);
         if (!certificate) {
-            report.add(disc.onWindows.atMost(Severity::error), topic, std::string(windowsProgramName) + ": " + why);
+            report.add(disc.onWindows.atMost(Severity::error), topic, KitMessage::programReason,
+                       {name, report.say(why)});
             return;
         }
         if (verified.status == 0) {
-            report.add(Severity::ok, topic,
-                       std::string(windowsProgramName) + " is signed by " + certificate->subject +
-                           " and the signature verifies" + (noTimestamp ? ", without a time-stamp" : ", time-stamped"));
+            report.add(
+                Severity::ok, topic,
+                noTimestamp ? KitMessage::signatureVerifiesNoTimestamp : KitMessage::signatureVerifiesTimestamped,
+                {name, certificate->subject});
         } else {
             // The program is as it was signed, but the certificate's chain does not end at an
             // authority this machine's list trusts: a certificate made by the publisher, or an
@@ -311,46 +301,50 @@ void checkSignature(const DiscFolder& disc, Report& report) {
                 if (at != std::string::npos) reason = line.substr(at + 7);
             }
             report.add(Severity::ok, topic,
-                       std::string(windowsProgramName) + " is signed by " + certificate->subject +
-                           " and is as it was signed" + (noTimestamp ? ", without a time-stamp" : ", time-stamped"));
+                       noTimestamp ? KitMessage::asSignedNoTimestamp : KitMessage::asSignedTimestamped,
+                       {name, certificate->subject});
             if (!certificate->expired) {
-                report.add(disc.onWindows.atMost(Severity::warning), topic,
-                           "the certificate's chain is not trusted here (" +
-                               (reason.empty() ? "no reason given" : reason) +
-                               "): unless Windows trusts its authority, " + unsignedMeets);
+                report.add(disc.onWindows.atMost(Severity::warning), topic, KitMessage::chainNotTrusted,
+                           {reason.empty() ? report.say(KitMessage::noReasonGiven) : reason});
             }
         }
-        reportCertificate(*certificate, !noTimestamp, report);
+        reportCertificate(*certificate, !noTimestamp, topic, report);
     } catch (const std::exception& error) {
-        report.add(Severity::note, topic,
-                   std::string(windowsProgramName) + "'s signature could not be verified: " + error.what());
+        report.add(Severity::note, topic, KitMessage::signatureNotVerified, {name, error.what()});
     }
 }
 
 int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& err) {
+    const rt::Language language = request.language;
+    const auto say = [language](KitMessage message, std::initializer_list<std::string> values = {}) {
+        return kitText(language, message, std::vector<std::string>(values));
+    };
     std::string why;
     const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why);
     if (!disc) {
         err << "discmenu-kit: " << why << '\n';
         return 2;
     }
-    const auto fail = [&](const std::string& text) {
-        err << "discmenu-kit: " << printableText(text) << "; nothing signed\n";
+    const auto failWith = [&](const std::string& why) {
+        err << "discmenu-kit: " << printableText(say(KitMessage::nothingSigned, {why})) << '\n';
         return 1;
+    };
+    const auto fail = [&](KitMessage message, std::initializer_list<std::string> values = {}) {
+        return failWith(say(message, values));
     };
     const std::string program = disc->path + "/" + windowsProgramName;
     if (!isPlainFile(program) || !isWindowsProgram(program)) {
-        return fail(std::string("the disc folder has no ") + windowsProgramName + " to sign");
+        return fail(KitMessage::noProgramToSign, {windowsProgramName});
     }
-    if (!findSignature(program, why)) return fail(std::string(windowsProgramName) + ": " + why);
+    KitMessage reason{};
+    if (!findSignature(program, reason)) return fail(KitMessage::programReason, {windowsProgramName, say(reason)});
     const std::optional<std::string> osslsigncode = findTool("osslsigncode");
     const std::optional<std::string> openssl = findTool("openssl");
     if (!osslsigncode || !openssl) {
-        return fail(std::string(osslsigncode ? "openssl" : "osslsigncode") +
-                    " is not installed (on Debian: apt-get install osslsigncode openssl)");
+        return fail(KitMessage::toolNotInstalled, {osslsigncode ? "openssl" : "osslsigncode"});
     }
     for (const std::string* file : {&request.certificate, &request.key}) {
-        if (!isRegularFile(*file) || !canRead(*file)) return fail("cannot read " + printableName(*file));
+        if (!isRegularFile(*file) || !canRead(*file)) return fail(KitMessage::cannotReadFile, {printableName(*file)});
     }
     std::string keyText;
     {
@@ -358,29 +352,28 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
         keyText.assign(std::istreambuf_iterator<char>(in), {});
     }
     if (keyText.find("PRIVATE KEY-----") == std::string::npos) {
-        return fail(printableName(request.key) + " holds no PEM private key");
+        return fail(KitMessage::noPrivateKey, {printableName(request.key)});
     }
     const bool keyEncrypted = keyText.find("ENCRYPTED") != std::string::npos;
     keyText.assign(keyText.size(), '\0');
-    const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, why);
-    if (!certificate) return fail(printableName(request.certificate) + " " + why);
+    const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, reason);
+    if (!certificate) return fail(KitMessage::fileReason, {printableName(request.certificate), say(reason)});
     if (!certificate->rsa()) {
-        return fail(printableName(request.certificate) + " holds " + keyName(*certificate) + ": " + eccRefused +
-                    "; sign with an RSA certificate");
+        return fail(KitMessage::certificateHoldsRefusedKey,
+                    {printableName(request.certificate), keyName(language, *certificate)});
     }
-    if (certificate->expired) {
-        return fail("the certificate of " + certificate->subject + " expired on " + certificate->notAfter);
-    }
+    if (certificate->expired)
+        return fail(KitMessage::certificateExpired, {certificate->subject, certificate->notAfter});
 
     std::string password;
     if (request.passwordFile) {
         if (!isRegularFile(*request.passwordFile) || !canRead(*request.passwordFile)) {
-            return fail("cannot read " + printableName(*request.passwordFile));
+            return fail(KitMessage::cannotReadFile, {printableName(*request.passwordFile)});
         }
         std::ifstream in(*request.passwordFile, std::ios::binary);
         std::getline(in, password);
         if (password.ends_with('\r')) password.pop_back();
-        if (password.empty()) return fail(printableName(*request.passwordFile) + " holds no password");
+        if (password.empty()) return fail(KitMessage::noPassword, {printableName(*request.passwordFile)});
     }
 
     try {
@@ -402,16 +395,16 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
         argv.insert(argv.end(), {"-in", program, "-out", signedProgram});
         const Ran signing_ = runQuietly(argv, stopSignals.fd());
         if (const int signal = stopSignals.received(); signal != 0) {
-            err << "discmenu-kit: stopped by " << ::strsignal(signal) << "; nothing signed\n";
+            err << "discmenu-kit: " << say(KitMessage::stoppedNothingSigned, {::strsignal(signal)}) << '\n';
             return 128 + signal;
         }
         if (signing_.status != 0 || !isPlainFile(signedProgram)) {
             if (keyEncrypted && (signing_.has("Wrong password?") || signing_.has("bad decrypt"))) {
-                return fail(request.passwordFile
-                                ? "the key " + printableName(request.key) + " cannot be read with the password in " +
-                                      printableName(*request.passwordFile) + " (a wrong password?)"
-                                : "the key " + printableName(request.key) +
-                                      " needs a password: give the file that holds it with --password-file");
+                if (request.passwordFile) {
+                    return fail(KitMessage::wrongPassword,
+                                {printableName(request.key), printableName(*request.passwordFile)});
+                }
+                return fail(KitMessage::keyNeedsPassword, {printableName(request.key)});
             }
             for (std::string line : signing_.lines) {
                 if (isErrorDump(line)) continue;
@@ -421,25 +414,23 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
                 }
                 err << "osslsigncode: " << printableText(line) << '\n';
             }
-            return fail("osslsigncode failed with status " + std::to_string(signing_.status));
+            return fail(KitMessage::osslsigncodeFailed, {std::to_string(signing_.status)});
         }
         struct stat original {};
         if (::stat(program.c_str(), &original) == 0) ::chmod(signedProgram.c_str(), original.st_mode & 07777);
         if (::rename(signedProgram.c_str(), program.c_str()) != 0) {
-            return fail("cannot put the signed program in place of " + printableName(program) + ": " +
-                        std::strerror(errno));
+            return fail(KitMessage::cannotReplaceProgram, {printableName(program), std::strerror(errno)});
         }
     } catch (const std::exception& error) {
-        return fail(error.what());
+        return failWith(error.what());
     }
-    out << "signed " << windowsProgramName << ": Authenticode, SHA-256, with the certificate of "
-        << printableText(certificate->subject) << ", valid until " << certificate->notAfter
-        << (request.timestampUrl ? ", time-stamped by " + printableText(*request.timestampUrl) : ", no time-stamp")
+    const std::string subject = printableText(certificate->subject);
+    out << (request.timestampUrl
+                ? say(KitMessage::signedTimestamped,
+                      {windowsProgramName, subject, certificate->notAfter, printableText(*request.timestampUrl)})
+                : say(KitMessage::signedNoTimestamp, {windowsProgramName, subject, certificate->notAfter}))
         << '\n';
-    if (certificate->endsSoon) {
-        out << "warning: the certificate expires within " << renewalDays
-            << " days: renew it (code-signing certificates last at most 460 days)\n";
-    }
+    if (certificate->endsSoon) out << say(KitMessage::renewSoon, {std::to_string(renewalDays)}) << '\n';
     return 0;
 }
 

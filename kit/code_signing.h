@@ -7,6 +7,8 @@
 
 #include "kit/disc_folder.h"
 #include "kit/findings.h"
+#include "kit/kit_messages.h"
+#include "runtime/language.h"
 
 namespace kit {
 
@@ -17,7 +19,8 @@ struct SignRequest {
     std::string certificate;
     std::string key;
     std::optional<std::string> passwordFile;
-    std::optional<std::string> timestampUrl;  // an RFC 3161 time-stamp server
+    std::optional<std::string> timestampUrl;        // an RFC 3161 time-stamp server
+    rt::Language language = rt::Language::english;  // of what it says
 };
 
 // Authenticode-signs discmenu.exe through osslsigncode, SHA-256, into a file beside it that takes
@@ -31,12 +34,12 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
 void checkSignature(const DiscFolder& disc, Report& report);
 
 // Where the Authenticode signature of the Windows program at `path` lies: its size is 0 when the
-// program is unsigned. Nothing, with the reason in `why`, when the file is no program Windows
+// program is unsigned. Nothing, with the reason's message in `why`, when the file is no program Windows
 // would load as PE32 or PE32+.
 struct SignatureLocation {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
 };
-std::optional<SignatureLocation> findSignature(const std::string& path, std::string& why);
+std::optional<SignatureLocation> findSignature(const std::string& path, KitMessage& why);
 
 }  // namespace kit

@@ -121,6 +121,54 @@ enum class KitMessage {
     pictureNotOfFormatBecause,  // {0} the format, {1} the size, {2} why
     pictureOfWrongSize,         // {0} its size, {1} the size needed
     pictureAsNeeded,            // {0} the format, {1} the size
+    // The Windows program's signature, as check judges it and as sign makes it
+    topicSignature,
+    noWindowsProgramToRead,
+    noPeHeader,
+    peHeaderOfNeitherKind,
+    peHeaderCutShort,
+    noReadableCertificate,
+    signatureUnreadable,
+    signatureCarriesNoCertificate,
+    anEccKey,
+    aKeyOfType,  // {0} the key's type
+    aKeyOfUnknownType,
+    certificateExpiredTimestamped,    // {0} the certificate's subject, {1} its end
+    certificateExpiredNoTimestamp,    // {0} the certificate's subject, {1} its end
+    certificateEndsSoonTimestamped,   // {0} the certificate's subject, {1} its end, {2} the days
+    certificateEndsSoonNoTimestamp,   // {0} the certificate's subject, {1} its end, {2} the days
+    certificateValid,                 // {0} the certificate's subject, {1} its end
+    signedWithRefusedKey,             // {0} the key
+    cannotTellWhetherSigned,          // {0} the program, {1} why
+    programNotSigned,                 // {0} the program
+    signatureToolMissing,             // {0} the program, {1} the tool
+    programChangedAfterSigning,       // {0} the program
+    osslsigncodeCannotReadSignature,  // {0} the program
+    programReason,                    // {0} the program, {1} why
+    signatureVerifiesTimestamped,     // {0} the program, {1} the signer
+    signatureVerifiesNoTimestamp,     // {0} the program, {1} the signer
+    asSignedTimestamped,              // {0} the program, {1} the signer
+    asSignedNoTimestamp,              // {0} the program, {1} the signer
+    chainNotTrusted,                  // {0} osslsigncode's reason
+    noReasonGiven,
+    signatureNotVerified,        // {0} the program, {1} why
+    nothingSigned,               // {0} why
+    stoppedNothingSigned,        // {0} the signal
+    noProgramToSign,             // {0} the program
+    toolNotInstalled,            // {0} the tool
+    cannotReadFile,              // {0} the file
+    noPrivateKey,                // {0} the key's file
+    fileReason,                  // {0} the file, {1} why
+    certificateHoldsRefusedKey,  // {0} the certificate's file, {1} the key
+    certificateExpired,          // {0} the certificate's subject, {1} its end
+    noPassword,                  // {0} the password's file
+    wrongPassword,               // {0} the key's file, {1} the password's file
+    keyNeedsPassword,            // {0} the key's file
+    osslsigncodeFailed,          // {0} its status
+    cannotReplaceProgram,        // {0} the program, {1} the system's reason
+    signedTimestamped,           // {0} the program, {1} the signer, {2} its end, {3} the time-stamp server
+    signedNoTimestamp,           // {0} the program, {1} the signer, {2} its end
+    renewSoon,                   // {0} the days
     count
 };
 

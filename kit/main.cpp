@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     if (arguments->command == "brand") return brand(*arguments, language);
     if (arguments->command == "sign") {
         return kit::signPrograms(kit::SignRequest{arguments->folder, *arguments->certificate, *arguments->key,
-                                                  arguments->passwordFile, arguments->timestamp},
+                                                  arguments->passwordFile, arguments->timestamp, language},
                                  std::cout, std::cerr);
     }
     return kit::makeImage(kit::ImageRequest{arguments->folder, *arguments->output, arguments->label.value_or(""),

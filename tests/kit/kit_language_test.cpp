@@ -81,5 +81,25 @@ TEST(KitLanguage, ReportsFindingsInChineseWithTheSameStatus) {
     }
 }
 
+// The Windows program's signature is judged in the same words on each desktop: an unsigned
+// discmenu.exe is a warning, and the check still passes.
+TEST(KitLanguage, ReportsAnUnsignedWindowsProgramInChineseWithTheSameStatus) {
+    const DiscFolder disc;
+    disc.makeGood();
+    disc.windowsProgram("discmenu.exe");
+    const KitRun chinese = runKit({"check", disc.folder().string()}, chineseDesktop);
+    const KitRun english = runKit({"check", disc.folder().string()}, englishDesktop);
+    EXPECT_EQ(chinese.status, 0) << chinese.output;
+    EXPECT_EQ(english.status, 0) << english.output;
+    EXPECT_NE(chinese.output.find("Windows 签名: discmenu.exe 没有签名：从网上下载光盘的读者会看到“Windows "
+                                  "已保护你的电脑”，智能应用控制也会阻止它；请用 discmenu-kit sign 为它签名"),
+              std::string::npos)
+        << chinese.output;
+    EXPECT_NE(english.output.find("Windows signature: discmenu.exe is not signed: readers who download the disc meet"),
+              std::string::npos)
+        << english.output;
+    EXPECT_EQ(chinese.output.find("is not signed"), std::string::npos) << chinese.output;
+}
+
 }  // namespace
 }  // namespace kit_test
