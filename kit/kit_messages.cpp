@@ -209,6 +209,18 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
      "signed {0}: Authenticode, SHA-256, with the certificate of {1}, valid until {2}, no time-stamp"},
     {renewSoon,
      "warning: the certificate expires within {0} days: renew it (code-signing certificates last at most 460 days)"},
+    {pictureMissingFromFolder, "{0}.jpg, .png or .bmp is missing from {1}"},
+    {twoPicturesFor, "two pictures for {0} in {1}: {2} and {3}; keep one"},
+    {fileIsEmpty, "{0} is empty"},
+    {fileIsMissing, "{0} is missing"},
+    {menuTextUnreadable, "{0} is neither UTF-8, UTF-16 with its mark, nor text in {1}"},
+    {menuTextLineUnexpected,
+     "{0}, line {1}: expected \"home page = ...\", \"education site = ...\" or \"caption = ...\""},
+    {menuTextGivenTwice, "{0}, line {1}: {2} is given twice"},
+    {menuTextGivesNo, "{0} gives no {1}"},
+    {menuPartProblem, "{0}: {1}"},
+    {previewFailed, "the preview failed: {0}"},
+    {menuFileCannotBeMade, "the menu file cannot be made: {0}"},
 };
 
 constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
@@ -399,6 +411,17 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {signedTimestamped, "已签名 {0}：Authenticode，SHA-256，使用 {1} 的证书，有效期至 {2}，由 {3} 加盖时间戳"},
     {signedNoTimestamp, "已签名 {0}：Authenticode，SHA-256，使用 {1} 的证书，有效期至 {2}，没有时间戳"},
     {renewSoon, "警告：证书将在 {0} 天内到期：请续期（代码签名证书最长有效 460 天）"},
+    {pictureMissingFromFolder, "{1} 中缺少 {0}.jpg、.png 或 .bmp"},
+    {twoPicturesFor, "{1} 中 {0} 有两张图片：{2} 和 {3}；请只保留一张"},
+    {fileIsEmpty, "{0} 是空的"},
+    {fileIsMissing, "{0} 缺失"},
+    {menuTextUnreadable, "{0} 既不是 UTF-8，也不是带字节顺序标记的 UTF-16，也不是 {1} 的文本"},
+    {menuTextLineUnexpected, "{0}，第 {1} 行：应为“home page = ...”、“education site = ...”或“caption = ...”"},
+    {menuTextGivenTwice, "{0}，第 {1} 行：{2} 给出了两次"},
+    {menuTextGivesNo, "{0} 没有给出 {1}"},
+    {menuPartProblem, "{0}：{1}"},
+    {previewFailed, "预览失败：{0}"},
+    {menuFileCannotBeMade, "无法生成菜单文件：{0}"},
 };
 
 }  // namespace

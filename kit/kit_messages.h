@@ -169,6 +169,18 @@ enum class KitMessage {
     signedTimestamped,           // {0} the program, {1} the signer, {2} its end, {3} the time-stamp server
     signedNoTimestamp,           // {0} the program, {1} the signer, {2} its end
     renewSoon,                   // {0} the days
+    // What is wrong with a menu folder, as menu, brand and preview find it
+    pictureMissingFromFolder,  // {0} the picture's name, {1} the folder
+    twoPicturesFor,            // {0} the picture's name, {1} the folder, {2} and {3} the two files
+    fileIsEmpty,               // {0} the file
+    fileIsMissing,             // {0} the file
+    menuTextUnreadable,        // {0} the file, {1} the legacy code page
+    menuTextLineUnexpected,    // {0} the file, {1} the line's number
+    menuTextGivenTwice,        // {0} the file, {1} the line's number, {2} the name
+    menuTextGivesNo,           // {0} the file, {1} the name
+    menuPartProblem,           // {0} the file or folder to mend, {1} what is wrong
+    previewFailed,             // {0} why
+    menuFileCannotBeMade,      // {0} why
     count
 };
 

@@ -154,8 +154,8 @@ int startMenu(const Arguments& arguments, rt::Language language) {
 int preview(const Arguments& arguments, rt::Language language) {
     std::string why;
     const std::optional<menufile::MenuContents> menu =
-        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
-    if (!menu || !kit::previewMenu(*menu, *arguments.output, why)) {
+        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language);
+    if (!menu || !kit::previewMenu(*menu, *arguments.output, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
@@ -167,10 +167,10 @@ int preview(const Arguments& arguments, rt::Language language) {
 int brand(const Arguments& arguments, rt::Language language) {
     std::string why;
     const std::optional<menufile::MenuContents> menu =
-        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why);
+        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language);
     // The menu is drawn first: a picture the program would refuse stops here, not on a reader's screen.
     const std::vector<std::uint8_t> file = menu ? menufile::write(*menu) : std::vector<std::uint8_t>();
-    bool shows = menu && kit::menuShows(file, why);
+    bool shows = menu && kit::menuShows(file, why, language);
     if (shows) {
         why = kit::menuIconProblem(menu->icon);
         shows = why.empty();

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <system_error>
 #include <vector>
 
 #include "art/artwork.h"
+#include "kit/kit_messages.h"
 #include "menu/menu_art.h"
 #include "runtime/byte_source.h"
 #include "runtime/posix/legacy_code_page.h"
@@ -128,7 +130,10 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
 }
 
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
-                                                     std::string& why) {
+                                                     std::string& why, rt::Language language) {
+    const auto say = [language](KitMessage message, std::initializer_list<std::string> values) {
+        return kitText(language, message, std::vector<std::string>(values));
+    };
     menufile::MenuContents contents;
     std::vector<menufile::Item> items = pictureItems();
     for (menufile::Item item : doubledPictureItems()) items.push_back(item);
@@ -141,12 +146,12 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
         }
         if (found.empty() && menufile::isDoubled(item)) continue;
         if (found.empty()) {
-            why = menufile::itemName(item) + ".jpg, .png or .bmp is missing from " + folder;
+            why = say(KitMessage::pictureMissingFromFolder, {menufile::itemName(item), folder});
             return std::nullopt;
         }
         if (found.size() > 1) {
-            why = "two pictures for " + menufile::itemName(item) + " in " + folder + ": " +
-                  found[0].filename().string() + " and " + found[1].filename().string() + "; keep one";
+            why = say(KitMessage::twoPicturesFor,
+                      {menufile::itemName(item), folder, found[0].filename().string(), found[1].filename().string()});
             return std::nullopt;
         }
         std::optional<std::vector<std::uint8_t>> bytes;
@@ -157,7 +162,7 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
             return std::nullopt;
         }
         if (!bytes || bytes->empty()) {
-            why = found[0].string() + " is empty";
+            why = say(KitMessage::fileIsEmpty, {found[0].string()});
             return std::nullopt;
         }
         pictureIn(contents, item) = std::move(*bytes);
@@ -172,12 +177,12 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
         return std::nullopt;
     }
     if (!bytes) {
-        why = textPath + " is missing";
+        why = say(KitMessage::fileIsMissing, {textPath});
         return std::nullopt;
     }
     const std::optional<std::string> text = utf8Text(*bytes);
     if (!text) {
-        why = textPath + " is neither UTF-8, UTF-16 with its mark, nor text in " + rt::posix::legacyCodePage();
+        why = say(KitMessage::menuTextUnreadable, {textPath, rt::posix::legacyCodePage()});
         return std::nullopt;
     }
     std::map<std::string, std::string> values;
@@ -192,19 +197,18 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
         const std::size_t equals = line.find('=');
         const std::string name = equals == std::string::npos ? line : trimmed(line.substr(0, equals));
         if (equals == std::string::npos || (name != "home page" && name != "education site" && name != "caption")) {
-            why = textPath + ", line " + std::to_string(lineNumber) +
-                  ": expected \"home page = ...\", \"education site = ...\" or \"caption = ...\"";
+            why = say(KitMessage::menuTextLineUnexpected, {textPath, std::to_string(lineNumber)});
             return std::nullopt;
         }
         if (values.contains(name)) {
-            why = textPath + ", line " + std::to_string(lineNumber) + ": " + name + " is given twice";
+            why = say(KitMessage::menuTextGivenTwice, {textPath, std::to_string(lineNumber), name});
             return std::nullopt;
         }
         values[name] = trimmed(line.substr(equals + 1));
     }
     for (const char* name : {"home page", "education site"}) {
         if (!values.contains(name)) {
-            why = textPath + " gives no " + name;
+            why = say(KitMessage::menuTextGivesNo, {textPath, name});
             return std::nullopt;
         }
     }
@@ -217,10 +221,11 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
     try {
         menufile::write(contents);
     } catch (const menufile::MenuFileError& e) {
-        const std::string problem = e.what();
-        const bool aboutText = problem.starts_with("the home page") || problem.starts_with("the education site") ||
-                               problem.starts_with("the caption");
-        why = (aboutText ? textPath : folder) + ": " + problem;
+        // The error does not say which part it is about; its English words do, in every language.
+        const std::string english = e.what();
+        const bool aboutText = english.starts_with("the home page") || english.starts_with("the education site") ||
+                               english.starts_with("the caption");
+        why = say(KitMessage::menuPartProblem, {aboutText ? textPath : folder, e.text(language)});
         return std::nullopt;
     }
     return contents;

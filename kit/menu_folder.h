@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/menu_file.h"
+#include "runtime/language.h"
 
 namespace kit {
 
@@ -20,10 +21,10 @@ inline constexpr const char* menuTextName = "menu.txt";
 bool startMenuFolder(const std::string& folder, std::string& why);
 
 // The menu a folder holds, for the program of version `programVersion`; nothing, with `why` naming
-// the file and what is wrong with it, when a part is missing, doubled, too large or unreadable.
-// The pictures are not decoded here: see the preview and check for that.
+// the file and what is wrong with it in `language`, when a part is missing, doubled, too large or
+// unreadable. The pictures are not decoded here: see the preview and check for that.
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
-                                                     std::string& why);
+                                                     std::string& why, rt::Language language = rt::Language::english);
 
 // Writes a menu file's bytes into `disc` as discmenu.menu, replacing one there only once the new one
 // is whole. False with `why` when it cannot.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/kit_messages.h"
 #include "menu/form1.h"
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
@@ -131,23 +132,24 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
 
 }  // namespace
 
-bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why) {
+bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why, rt::Language language) {
     try {
         // On an unscaled desktop and on one at 200 %, which shows the pictures at twice the size.
         return shoot(menuFile, why, 1.0).has_value() && shoot(menuFile, why, 2.0).has_value();
     } catch (const std::exception& e) {
-        why = std::string("the preview failed: ") + e.what();
+        why = kitText(language, KitMessage::previewFailed, std::vector<std::string>{e.what()});
         return false;
     }
 }
 
-bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why) {
+bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why,
+                 rt::Language language) {
     try {
         std::vector<std::uint8_t> file;
         try {
             file = menufile::write(menu);
         } catch (const menufile::MenuFileError& e) {
-            why = std::string("the menu file cannot be made: ") + e.what();
+            why = kitText(language, KitMessage::menuFileCannotBeMade, std::vector<std::string>{e.text(language)});
             return false;
         }
         // Every picture is taken before any is written: a menu that does not show leaves no preview.
@@ -168,7 +170,7 @@ bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolde
         }
         return true;
     } catch (const std::exception& e) {
-        why = std::string("the preview failed: ") + e.what();
+        why = kitText(language, KitMessage::previewFailed, std::vector<std::string>{e.what()});
         return false;
     }
 }

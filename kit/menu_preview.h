@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/menu_file.h"
+#include "runtime/language.h"
 
 namespace kit {
 
@@ -13,10 +14,13 @@ namespace kit {
 // `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there). Returns false with `why` set
 // (naming the picture) when the menu would not show: a picture that does not decode or is not of the size the menu lays
 // out. Nothing is written then.
-bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why);
+// `language` is that of the words the kit puts around a reason.
+bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why,
+                 rt::Language language = rt::Language::english);
 
 // Whether the menu file's bytes show, drawn the same way, plain and with each button lit; false with
 // `why` as previewMenu gives it. Nothing is written.
-bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why);
+bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why,
+               rt::Language language = rt::Language::english);
 
 }  // namespace kit

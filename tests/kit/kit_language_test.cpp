@@ -2,6 +2,7 @@
 // from one table per language that says everything the other does with the same values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "kit/kit_messages.h"
@@ -99,6 +100,29 @@ TEST(KitLanguage, ReportsAnUnsignedWindowsProgramInChineseWithTheSameStatus) {
               std::string::npos)
         << english.output;
     EXPECT_EQ(chinese.output.find("is not signed"), std::string::npos) << chinese.output;
+}
+
+// brand refuses a menu folder missing a picture in the publisher's words, with the same status.
+TEST(KitLanguage, RefusesAMenuFolderMissingAPictureInChineseWithTheSameStatus) {
+    const DiscFolder disc;
+    disc.makeGood();
+    const std::filesystem::path menu = disc.root() / "menu folder";
+    const KitRun started = runKit({"menu", menu.string()}, englishDesktop);
+    ASSERT_EQ(started.status, 0) << started.output;
+    for (const char* extension : {".jpg", ".png", ".bmp"})
+        std::filesystem::remove(menu / ("button03" + std::string(extension)));
+    const std::vector<std::string> brand{"brand", menu.string(), disc.folder().string(), "--programs",
+                                         (disc.root() / "programs").string()};
+    const KitRun chinese = runKit(brand, chineseDesktop);
+    const KitRun english = runKit(brand, englishDesktop);
+    EXPECT_EQ(english.status, 1) << english.output;
+    EXPECT_EQ(chinese.status, english.status) << chinese.output;
+    EXPECT_NE(english.output.find("discmenu-kit: button03.jpg, .png or .bmp is missing from " + menu.string()),
+              std::string::npos)
+        << english.output;
+    EXPECT_NE(chinese.output.find("discmenu-kit: " + menu.string() + " 中缺少 button03.jpg、.png 或 .bmp"),
+              std::string::npos)
+        << chinese.output;
 }
 
 }  // namespace
