@@ -32,19 +32,20 @@ struct WindowSearch {
     HWND found;
 };
 
+// A function of its own, not a lambda: on 32-bit Windows the callback must use the system's calling convention.
+BOOL CALLBACK stopAtShownWindow(HWND window, LPARAM context) {
+    auto& wanted = *reinterpret_cast<WindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != wanted.processId || !IsWindowVisible(window)) return TRUE;
+    wanted.found = window;
+    return FALSE;
+}
+
 // The running start's top-most shown window: EnumWindows goes from the top of the stack down.
 HWND shownWindowOf(DWORD processId) {
     WindowSearch search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto& wanted = *reinterpret_cast<WindowSearch*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != wanted.processId || !IsWindowVisible(window)) return TRUE;
-            wanted.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(stopAtShownWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

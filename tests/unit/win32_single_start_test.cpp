@@ -22,7 +22,7 @@ TEST(Win32SingleStartName, IsOneForEachDiscFolderWhateverItsLetterCase) {
 }
 
 TEST(Win32SingleStartName, IsInTheSessionsNamespaceWithNoCharacterOfTheFolder) {
-    for (const std::wstring folder :
+    for (const std::wstring& folder :
          {std::wstring(L"D:\\光盘\\\"a\\b\"\n"), std::wstring(40000, L'\\'), std::wstring()}) {
         const std::wstring name = singleStartName(folder);
         ASSERT_EQ(name.rfind(L"Local\\", 0), 0u);
