@@ -17,8 +17,9 @@ YuvMatrix matrixOf(float kr, float kb, bool fullRange) {
 }
 
 // The loops below are plain arithmetic on whole rows, which the compiler turns into vector code; the AVX2 copy is
-// chosen at load time where the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// chosen at load time where the processor has it. Not under ThreadSanitizer: the loader runs the chooser before the
+// sanitizer's runtime is up, and its instrumented entry crashes the process.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define DISCMENU_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define DISCMENU_VECTOR_CLONES
