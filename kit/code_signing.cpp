@@ -30,14 +30,15 @@ namespace fs = std::filesystem;
 // last at most 460 days now, so a publisher renews about once a year.
 constexpr int renewalDays = 60;
 
-// A folder only this user may enter, removed with everything in it.
+// A folder only this user may enter, removed with everything in it. What it cannot do it says in
+// `language`, as the rest of the command does.
 class PrivateFolder {
 public:
-    PrivateFolder(const fs::path& parent, const std::string& prefix) {
+    PrivateFolder(const fs::path& parent, const std::string& prefix, rt::Language language) : language_(language) {
         std::string pattern = (parent / (prefix + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a folder in " + printableName(parent.string()) + ": " +
-                                     std::strerror(errno));
+            const std::string values[] = {printableName(parent.string()), std::strerror(errno)};
+            throw std::runtime_error(kitText(language_, KitMessage::cannotMakeFolderIn, values));
         }
         path_ = pattern;
     }
@@ -53,13 +54,15 @@ public:
         const std::string file = (path_ / name).string();
         const rt::posix::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() < 0 || ::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            throw std::runtime_error("cannot write a private file in " + printableName(path_.string()));
+            const std::string values[] = {printableName(path_.string())};
+            throw std::runtime_error(kitText(language_, KitMessage::cannotWritePrivateFile, values));
         }
         return file;
     }
     const fs::path& path() const { return path_; }
 
 private:
+    rt::Language language_;
     fs::path path_;
 };
 
@@ -267,7 +270,7 @@ void checkSignature(const DiscFolder& disc, Report& report) {
         return;
     }
     try {
-        const PrivateFolder scratch(fs::temp_directory_path(), "discmenu-kit-signature-");
+        const PrivateFolder scratch(fs::temp_directory_path(), "discmenu-kit-signature-", report.language());
         const Ran verified = runQuietly({*osslsigncode, "verify", "-in", program});
         const bool noTimestamp = verified.has("Timestamp is not available");
         if (verified.has("MISMATCH")) {
@@ -383,10 +386,10 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
         // osslsigncode reads the password from a file only this user may read, never from its
         // command line, which every user sees. Without one it gets an empty line, so that a key
         // that needs a password fails at once instead of asking.
-        const PrivateFolder secrets(fs::temp_directory_path(), "discmenu-kit-sign-");
+        const PrivateFolder secrets(fs::temp_directory_path(), "discmenu-kit-sign-", language);
         const std::string passwordCopy = secrets.write("password", password + "\n");
         // Beside the program, so that the signed file takes its name in one rename.
-        const PrivateFolder signing(disc->path, ".discmenu-kit-signing-");
+        const PrivateFolder signing(disc->path, ".discmenu-kit-signing-", language);
         const std::string signedProgram = (signing.path() / windowsProgramName).string();
         std::vector<std::string> argv{*osslsigncode, "sign",      "-certs",    request.certificate,
                                       "-key",        request.key, "-readpass", passwordCopy,

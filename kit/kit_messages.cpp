@@ -221,6 +221,18 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
     {menuPartProblem, "{0}: {1}"},
     {previewFailed, "the preview failed: {0}"},
     {menuFileCannotBeMade, "the menu file cannot be made: {0}"},
+    {menuWouldNotShow, "the menu would not show: {0}"},
+    {menuGaveNoReason, "the menu would not show, and gave no reason"},
+    {menuShowedNothing, "the menu showed nothing"},
+    {folderNotEmpty, "{0} is already there and not an empty folder: choose a new one"},
+    {cannotMake, "cannot make {0}: {1}"},
+    {cannotMakeFolder, "cannot make the folder {0}: {1}"},
+    {fileHasFolderName, "cannot make the folder {0}: a file has its name"},
+    {cannotWriteFile, "cannot write {0}"},
+    {cannotWriteFileReason, "cannot write {0}: {1}"},
+    {cannotPutInPlace, "cannot put {0} in place"},
+    {cannotMakeFolderIn, "cannot make a folder in {0}: {1}"},
+    {cannotWritePrivateFile, "cannot write a private file in {0}"},
 };
 
 constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
@@ -422,6 +434,18 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {menuPartProblem, "{0}：{1}"},
     {previewFailed, "预览失败：{0}"},
     {menuFileCannotBeMade, "无法生成菜单文件：{0}"},
+    {menuWouldNotShow, "菜单无法显示：{0}"},
+    {menuGaveNoReason, "菜单无法显示，也没有说明原因"},
+    {menuShowedNothing, "菜单什么也没有显示"},
+    {folderNotEmpty, "{0} 已经存在，且不是空文件夹：请另选一个"},
+    {cannotMake, "无法建立 {0}：{1}"},
+    {cannotMakeFolder, "无法建立文件夹 {0}：{1}"},
+    {fileHasFolderName, "无法建立文件夹 {0}：已有同名的文件"},
+    {cannotWriteFile, "无法写入 {0}"},
+    {cannotWriteFileReason, "无法写入 {0}：{1}"},
+    {cannotPutInPlace, "无法把 {0} 放到位"},
+    {cannotMakeFolderIn, "无法在 {0} 中建立文件夹：{1}"},
+    {cannotWritePrivateFile, "无法在 {0} 中写入私有文件"},
 };
 
 }  // namespace

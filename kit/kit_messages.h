@@ -181,6 +181,19 @@ enum class KitMessage {
     menuPartProblem,           // {0} the file or folder to mend, {1} what is wrong
     previewFailed,             // {0} why
     menuFileCannotBeMade,      // {0} why
+    menuWouldNotShow,          // {0} the menu's own error
+    menuGaveNoReason,
+    menuShowedNothing,
+    // What the file system refuses: the paths and the system's reasons are put in as they are
+    folderNotEmpty,          // {0} the folder
+    cannotMake,              // {0} the folder, {1} the system's reason
+    cannotMakeFolder,        // {0} the folder, {1} the system's reason
+    fileHasFolderName,       // {0} the folder
+    cannotWriteFile,         // {0} the file
+    cannotWriteFileReason,   // {0} the file, {1} the system's reason
+    cannotPutInPlace,        // {0} the file
+    cannotMakeFolderIn,      // {0} the folder it would be made in, {1} the system's reason
+    cannotWritePrivateFile,  // {0} the folder
     count
 };
 

@@ -142,7 +142,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, rt::Langua
 
 int startMenu(const Arguments& arguments, rt::Language language) {
     std::string why;
-    if (!kit::startMenuFolder(arguments.folder, why)) {
+    if (!kit::startMenuFolder(arguments.folder, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
@@ -177,7 +177,7 @@ int brand(const Arguments& arguments, rt::Language language) {
     }
     if (!shows ||
         !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why) ||
-        !kit::putMenuFile(file, arguments.disc, why)) {
+        !kit::putMenuFile(file, arguments.disc, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }

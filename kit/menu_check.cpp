@@ -91,7 +91,7 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         return;
     }
     // Drawn with the program's own code: a picture it would refuse is refused here.
-    if (!menuShows(*bytes, why)) {
+    if (!menuShows(*bytes, why, report.language())) {
         report.add(Severity::error, topic, why);
         return;
     }

@@ -57,11 +57,11 @@ std::vector<std::uint8_t>& pictureIn(menufile::MenuContents& contents, menufile:
     return contents.buttons[number - static_cast<int>(menufile::Item::button01)];
 }
 
-bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& why) {
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& why, rt::Language language) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) why = "cannot write " + path.string();
+    if (!out) why = kitText(language, KitMessage::cannotWriteFile, std::vector<std::string>{path.string()});
     return static_cast<bool>(out);
 }
 
@@ -89,15 +89,15 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-bool startMenuFolder(const std::string& folder, std::string& why) {
+bool startMenuFolder(const std::string& folder, std::string& why, rt::Language language) {
     std::error_code error;
     if (fs::exists(folder, error) && !(fs::is_directory(folder, error) && fs::is_empty(folder, error))) {
-        why = folder + " is already there and not an empty folder: choose a new one";
+        why = kitText(language, KitMessage::folderNotEmpty, std::vector<std::string>{folder});
         return false;
     }
     fs::create_directories(folder, error);
     if (error) {
-        why = "cannot make " + folder + ": " + error.message();
+        why = kitText(language, KitMessage::cannotMake, std::vector<std::string>{folder, error.message()});
         return false;
     }
     const auto programPicture = [](menufile::Item item) {
@@ -113,7 +113,8 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
     for (menufile::Item item : items) {
         const std::span<const std::uint8_t> bytes = programPicture(item);
         if (bytes.empty()) continue;  // art built without its pictures at twice the size
-        if (!writeFile(fs::path(folder) / (menufile::itemName(item) + extensionFor(bytes)), bytes, why)) return false;
+        if (!writeFile(fs::path(folder) / (menufile::itemName(item) + extensionFor(bytes)), bytes, why, language))
+            return false;
     }
     const std::string text =
         "; The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
@@ -126,7 +127,7 @@ bool startMenuFolder(const std::string& folder, std::string& why) {
         MenuArt::builtInHomePage() + "\neducation site = " + MenuArt::builtInEducationSite() +
         "\ncaption = " + programCaption + "\n";
     return writeFile(fs::path(folder) / menuTextName,
-                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why, language);
 }
 
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
@@ -231,15 +232,16 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
     return contents;
 }
 
-bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why) {
+bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why,
+                 rt::Language language) {
     const fs::path target = fs::path(disc) / menufile::fileName;
     const fs::path part = fs::path(disc) / (std::string(menufile::fileName) + ".part");
-    if (!writeFile(part, bytes, why)) return false;
+    if (!writeFile(part, bytes, why, language)) return false;
     std::error_code error;
     fs::rename(part, target, error);
     if (error) {
         fs::remove(part, error);
-        why = "cannot put " + target.string() + " in place";
+        why = kitText(language, KitMessage::cannotPutInPlace, std::vector<std::string>{target.string()});
         return false;
     }
     return true;

@@ -17,8 +17,8 @@ namespace kit {
 inline constexpr const char* menuTextName = "menu.txt";
 
 // Makes `folder` (new, or empty) a menu folder holding the program's own menu: its pictures, its
-// addresses and its caption. False with `why` when it cannot.
-bool startMenuFolder(const std::string& folder, std::string& why);
+// addresses and its caption. False with `why`, in `language`, when it cannot.
+bool startMenuFolder(const std::string& folder, std::string& why, rt::Language language = rt::Language::english);
 
 // The menu a folder holds, for the program of version `programVersion`; nothing, with `why` naming
 // the file and what is wrong with it in `language`, when a part is missing, doubled, too large or
@@ -27,7 +27,8 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
                                                      std::string& why, rt::Language language = rt::Language::english);
 
 // Writes a menu file's bytes into `disc` as discmenu.menu, replacing one there only once the new one
-// is whole. False with `why` when it cannot.
-bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why);
+// is whole. False with `why`, in `language`, when it cannot.
+bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why,
+                 rt::Language language = rt::Language::english);
 
 }  // namespace kit

@@ -43,17 +43,19 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // The error box's text on one line, the menu file named without the folder it was run from.
-std::string boxMessage(std::string message, const std::string& menuPath) {
+std::string boxMessage(std::string message, const std::string& menuPath, rt::Language language) {
     replaceAll(message, menuPath, menufile::fileName);
     replaceAll(message, "\n\n", " ");
     replaceAll(message, "\n", " ");
-    return "the menu would not show: " + message;
+    return kitText(language, KitMessage::menuWouldNotShow, std::vector<std::string>{message});
 }
 
 // Shows the menu held in `file` on a desktop of this scale and takes the window's pixels: as it
 // first shows, then with each of the five buttons lit. Nothing, with `why` set, when the menu does
 // not show. At 2 the menu shows its pictures drawn at twice the size, and the shots are named so.
-std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, std::string& why, double scale) {
+// The menu speaks `language`, so that its own reason reads in the kit's words around it.
+std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, std::string& why, double scale,
+                                       rt::Language language) {
     rt::headless::HeadlessBackend backend;
     backend.desktopScale = scale;
     const std::string suffix = scale == 1.0 ? ".png" : "_2x.png";
@@ -67,13 +69,14 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
     backend.onDecodePicture = [](std::span<const std::uint8_t> bytes) { return rt::sdl::decodePicture(bytes); };
 
     rt::Application app{backend};
+    app.setLanguage(language);
     const auto failed = [&] {
         if (app.errorBox()) {
-            why = boxMessage(app.errorBox()->message(), menuPath);
+            why = boxMessage(app.errorBox()->message(), menuPath, language);
             return true;
         }
         if (app.ended() || !app.formExists<Form1>() || !app.form<Form1>().Visible()) {
-            why = "the menu would not show, and gave no reason";
+            why = kitText(language, KitMessage::menuGaveNoReason);
             return true;
         }
         return false;
@@ -86,7 +89,7 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
     const rt::headless::HeadlessBackend::Window& window = backend.window(form.hWnd());
     if (window.presents == 0 || window.screen.width != window.size.width ||
         window.screen.height != window.size.height) {
-        why = "the menu showed nothing";
+        why = kitText(language, KitMessage::menuShowedNothing);
         return std::nullopt;
     }
 
@@ -109,13 +112,14 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
 
 // Writes the pixels as a PNG file: under a passing name first, so that a file of that name is
 // always whole.
-bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
+bool savePng(const rt::Image& image, const fs::path& path, std::string& why, rt::Language language) {
     const fs::path passing = fs::path(path).concat(".part");
     rt::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()),
                                                                    image.width, image.height, 32, image.width * 4,
                                                                    SDL_PIXELFORMAT_RGB888));
     if (!surface || IMG_SavePNG(surface.get(), passing.c_str()) != 0) {
-        why = "cannot write " + path.string() + ": " + SDL_GetError();
+        why = kitText(language, KitMessage::cannotWriteFileReason,
+                      std::vector<std::string>{path.string(), SDL_GetError()});
         std::error_code ignored;
         fs::remove(passing, ignored);
         return false;
@@ -123,7 +127,8 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
     std::error_code error;
     fs::rename(passing, path, error);
     if (error) {
-        why = "cannot write " + path.string() + ": " + error.message();
+        why = kitText(language, KitMessage::cannotWriteFileReason,
+                      std::vector<std::string>{path.string(), error.message()});
         fs::remove(passing, error);
         return false;
     }
@@ -135,7 +140,7 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why) {
 bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why, rt::Language language) {
     try {
         // On an unscaled desktop and on one at 200 %, which shows the pictures at twice the size.
-        return shoot(menuFile, why, 1.0).has_value() && shoot(menuFile, why, 2.0).has_value();
+        return shoot(menuFile, why, 1.0, language).has_value() && shoot(menuFile, why, 2.0, language).has_value();
     } catch (const std::exception& e) {
         why = kitText(language, KitMessage::previewFailed, std::vector<std::string>{e.what()});
         return false;
@@ -153,20 +158,22 @@ bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolde
             return false;
         }
         // Every picture is taken before any is written: a menu that does not show leaves no preview.
-        std::optional<std::vector<Shot>> shots = shoot(file, why, 1.0);
+        std::optional<std::vector<Shot>> shots = shoot(file, why, 1.0, language);
         if (!shots) return false;
-        std::optional<std::vector<Shot>> doubled = shoot(file, why, 2.0);
+        std::optional<std::vector<Shot>> doubled = shoot(file, why, 2.0, language);
         if (!doubled) return false;
         shots->insert(shots->end(), doubled->begin(), doubled->end());
 
         std::error_code error;
         fs::create_directories(outFolder, error);
         if (error || !fs::is_directory(outFolder)) {
-            why = "cannot make the folder " + outFolder + (error ? ": " + error.message() : ": a file has its name");
+            why = error ? kitText(language, KitMessage::cannotMakeFolder,
+                                  std::vector<std::string>{outFolder, error.message()})
+                        : kitText(language, KitMessage::fileHasFolderName, std::vector<std::string>{outFolder});
             return false;
         }
         for (const Shot& shot : *shots) {
-            if (!savePng(shot.image, fs::path(outFolder) / shot.file, why)) return false;
+            if (!savePng(shot.image, fs::path(outFolder) / shot.file, why, language)) return false;
         }
         return true;
     } catch (const std::exception& e) {

@@ -14,7 +14,7 @@ namespace kit {
 // `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there). Returns false with `why` set
 // (naming the picture) when the menu would not show: a picture that does not decode or is not of the size the menu lays
 // out. Nothing is written then.
-// `language` is that of the words the kit puts around a reason.
+// `why` is in `language`, the menu's own reason for not showing too: the menu is run speaking it.
 bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolder, std::string& why,
                  rt::Language language = rt::Language::english);
 

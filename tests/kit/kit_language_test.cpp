@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "kit/kit_messages.h"
@@ -102,27 +103,65 @@ TEST(KitLanguage, ReportsAnUnsignedWindowsProgramInChineseWithTheSameStatus) {
     EXPECT_EQ(chinese.output.find("is not signed"), std::string::npos) << chinese.output;
 }
 
-// brand refuses a menu folder missing a picture in the publisher's words, with the same status.
-TEST(KitLanguage, RefusesAMenuFolderMissingAPictureInChineseWithTheSameStatus) {
-    const DiscFolder disc;
-    disc.makeGood();
-    const std::filesystem::path menu = disc.root() / "menu folder";
-    const KitRun started = runKit({"menu", menu.string()}, englishDesktop);
-    ASSERT_EQ(started.status, 0) << started.output;
-    for (const char* extension : {".jpg", ".png", ".bmp"})
-        std::filesystem::remove(menu / ("button03" + std::string(extension)));
-    const std::vector<std::string> brand{"brand", menu.string(), disc.folder().string(), "--programs",
-                                         (disc.root() / "programs").string()};
-    const KitRun chinese = runKit(brand, chineseDesktop);
-    const KitRun english = runKit(brand, englishDesktop);
-    EXPECT_EQ(english.status, 1) << english.output;
-    EXPECT_EQ(chinese.status, english.status) << chinese.output;
-    EXPECT_NE(english.output.find("discmenu-kit: button03.jpg, .png or .bmp is missing from " + menu.string()),
-              std::string::npos)
-        << english.output;
-    EXPECT_NE(chinese.output.find("discmenu-kit: " + menu.string() + " 中缺少 button03.jpg、.png 或 .bmp"),
-              std::string::npos)
-        << chinese.output;
+// What menu, preview and brand refuse they refuse in the publisher's words, with the same status:
+// the menu's own reason for not showing in them too, and paths and the system's reasons as they are.
+TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        // Spoils the menu folder started beside the disc, and gives the command that meets it.
+        std::vector<std::string> (*command)(const DiscFolder& disc, const fs::path& menu, const fs::path& preview);
+        // What each language says, after "discmenu-kit: ": {0} is the menu folder, {1} the preview's.
+        std::string english;
+        std::string chinese;
+    } cases[] = {
+        {"brand, a picture missing",
+         [](const DiscFolder& disc, const fs::path& menu, const fs::path&) {
+             for (const char* extension : {".jpg", ".png", ".bmp"})
+                 fs::remove(menu / ("button03" + std::string(extension)));
+             return std::vector<std::string>{"brand", menu.string(), disc.folder().string(), "--programs",
+                                             (disc.root() / "programs").string()};
+         },
+         "button03.jpg, .png or .bmp is missing from {0}", "{0} 中缺少 button03.jpg、.png 或 .bmp"},
+        {"menu, into a folder that is not empty",
+         [](const DiscFolder&, const fs::path& menu, const fs::path&) {
+             return std::vector<std::string>{"menu", menu.string()};
+         },
+         "{0} is already there and not an empty folder: choose a new one", "{0} 已经存在，且不是空文件夹：请另选一个"},
+        {"preview, a button of the close button's size",
+         [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
+             fs::copy_file(menu / "button09.png", menu / "button03.png", fs::copy_options::overwrite_existing);
+             return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
+         },
+         "the menu would not show: Run-time error '51': The menu file discmenu.menu cannot be used: its button03 is "
+         "not 212 x 33 pixels.",
+         "菜单无法显示：运行时错误 '51': 菜单文件 discmenu.menu 无法使用：其中的 button03 不是 212 x 33 像素。"},
+        {"preview, into a file",
+         [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
+             std::ofstream(preview) << "in the way";
+             return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
+         },
+         "cannot make the folder {1}: ", "无法建立文件夹 {1}："},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiscFolder disc;
+        disc.makeGood();
+        const fs::path menu = disc.root() / "menu folder";
+        const fs::path preview = disc.root() / "preview";
+        const KitRun started = runKit({"menu", menu.string()}, englishDesktop);
+        ASSERT_EQ(started.status, 0) << started.output;
+        const std::vector<std::string> command = c.command(disc, menu, preview);
+        const KitRun chinese = runKit(command, chineseDesktop);
+        const KitRun english = runKit(command, englishDesktop);
+        EXPECT_EQ(english.status, 1) << english.output;
+        EXPECT_EQ(chinese.status, english.status) << chinese.output;
+        const std::string paths[] = {menu.string(), preview.string()};
+        EXPECT_NE(english.output.find("discmenu-kit: " + rt::fillPlaceholders(c.english, paths)), std::string::npos)
+            << english.output;
+        EXPECT_NE(chinese.output.find("discmenu-kit: " + rt::fillPlaceholders(c.chinese, paths)), std::string::npos)
+            << chinese.output;
+    }
 }
 
 }  // namespace
