@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
+#include "kit/kit_messages.h"
 #include "runtime/posix/unique_fd.h"
 
 extern char** environ;
@@ -87,11 +89,12 @@ int stop(pid_t group) {
 }  // namespace
 
 int runProgram(const std::vector<std::string>& argv, const std::function<void(std::string_view line)>& onLine,
-               int stopFd) {
-    if (argv.empty()) throw std::runtime_error("no program to run");
+               int stopFd, rt::Language language) {
+    if (argv.empty()) throw std::runtime_error(kitText(language, KitMessage::noProgramToRun));
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+        throw std::runtime_error(
+            kitText(language, KitMessage::cannotMakePipe, std::vector<std::string>{std::strerror(errno)}));
     rt::posix::UniqueFd readEnd(ends[0]);
     rt::posix::UniqueFd writeEnd(ends[1]);
 
@@ -107,7 +110,8 @@ int runProgram(const std::vector<std::string>& argv, const std::function<void(st
     pid_t child = 0;
     if (const int failed =
             ::posix_spawn(&child, argv[0].c_str(), actions.get(), attributes.get(), arguments.data(), environ)) {
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
+        throw std::runtime_error(kitText(language, KitMessage::cannotStartProgram,
+                                         std::vector<std::string>{argv[0], std::strerror(failed)}));
     }
     writeEnd.reset();
 

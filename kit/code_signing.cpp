@@ -60,6 +60,7 @@ public:
         return file;
     }
     const fs::path& path() const { return path_; }
+    rt::Language language() const { return language_; }
 
 private:
     rt::Language language_;
@@ -85,10 +86,11 @@ struct Ran {
     }
 };
 
-Ran runQuietly(const std::vector<std::string>& argv, int stopFd = -1) {
+// What stops the program from starting is said in `language`.
+Ran runQuietly(const std::vector<std::string>& argv, rt::Language language, int stopFd = -1) {
     Ran ran;
     ran.status = runProgram(
-        argv, [&](std::string_view line) { ran.lines.emplace_back(line); }, stopFd);
+        argv, [&](std::string_view line) { ran.lines.emplace_back(line); }, stopFd, language);
     return ran;
 }
 
@@ -119,8 +121,9 @@ struct Certificate {
     bool rsa() const { return keyType == "rsaEncryption" || keyType == "rsassaPss"; }
 };
 
-std::optional<Certificate> readCertificate(const std::string& openssl, const std::string& pem, KitMessage& why) {
-    const Ran names = runQuietly({openssl, "x509", "-in", pem, "-noout", "-subject", "-issuer", "-enddate"});
+std::optional<Certificate> readCertificate(const std::string& openssl, const std::string& pem, KitMessage& why,
+                                           rt::Language language) {
+    const Ran names = runQuietly({openssl, "x509", "-in", pem, "-noout", "-subject", "-issuer", "-enddate"}, language);
     if (names.status != 0) {
         why = KitMessage::noReadableCertificate;
         return std::nullopt;
@@ -129,7 +132,7 @@ std::optional<Certificate> readCertificate(const std::string& openssl, const std
     certificate.subject = names.value("subject");
     certificate.issuer = names.value("issuer");
     certificate.notAfter = names.value("notAfter");
-    const Ran text = runQuietly({openssl, "x509", "-in", pem, "-noout", "-text"});
+    const Ran text = runQuietly({openssl, "x509", "-in", pem, "-noout", "-text"}, language);
     constexpr std::string_view keyLine = "Public Key Algorithm:";
     for (const std::string& line : text.lines) {
         if (const std::size_t at = line.find(keyLine); at != std::string::npos) {
@@ -139,10 +142,10 @@ std::optional<Certificate> readCertificate(const std::string& openssl, const std
         }
     }
     // -checkend N fails when the certificate ends within N seconds: no date is parsed here.
-    certificate.expired = runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", "0"}).status != 0;
+    certificate.expired = runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", "0"}, language).status != 0;
     certificate.endsSoon =
-        runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", std::to_string(renewalDays * 86400)}).status !=
-        0;
+        runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", std::to_string(renewalDays * 86400)}, language)
+            .status != 0;
     return certificate;
 }
 
@@ -160,8 +163,10 @@ std::optional<Certificate> signingCertificate(const std::string& openssl, const 
                                               KitMessage& why) {
     const std::string signature = (scratch.path() / "signature.pem").string();
     const std::string bundle = (scratch.path() / "certificates.pem").string();
-    if (runQuietly({osslsigncode, "extract-signature", "-pem", "-in", program, "-out", signature}).status != 0 ||
-        runQuietly({openssl, "pkcs7", "-in", signature, "-print_certs", "-out", bundle}).status != 0) {
+    if (runQuietly({osslsigncode, "extract-signature", "-pem", "-in", program, "-out", signature}, scratch.language())
+                .status != 0 ||
+        runQuietly({openssl, "pkcs7", "-in", signature, "-print_certs", "-out", bundle}, scratch.language()).status !=
+            0) {
         why = KitMessage::signatureUnreadable;
         return std::nullopt;
     }
@@ -173,7 +178,7 @@ std::optional<Certificate> signingCertificate(const std::string& openssl, const 
         block += line + "\n";
         if (line.starts_with("-----END CERTIFICATE-----")) {
             const std::string file = scratch.write("certificate" + std::to_string(certificates.size()) + ".pem", block);
-            std::optional<Certificate> certificate = readCertificate(openssl, file, why);
+            std::optional<Certificate> certificate = readCertificate(openssl, file, why, scratch.language());
             if (!certificate) return std::nullopt;
             certificates.push_back(std::move(*certificate));
         }
@@ -271,7 +276,7 @@ void checkSignature(const DiscFolder& disc, Report& report) {
     }
     try {
         const PrivateFolder scratch(fs::temp_directory_path(), "discmenu-kit-signature-", report.language());
-        const Ran verified = runQuietly({*osslsigncode, "verify", "-in", program});
+        const Ran verified = runQuietly({*osslsigncode, "verify", "-in", program}, report.language());
         const bool noTimestamp = verified.has("Timestamp is not available");
         if (verified.has("MISMATCH")) {
             report.add(disc.onWindows.atMost(Severity::error), topic, KitMessage::programChangedAfterSigning, {name});
@@ -323,7 +328,7 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
         return kitText(language, message, std::vector<std::string>(values));
     };
     std::string why;
-    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why);
+    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why, language);
     if (!disc) {
         err << "discmenu-kit: " << why << '\n';
         return 2;
@@ -359,7 +364,7 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
     }
     const bool keyEncrypted = keyText.find("ENCRYPTED") != std::string::npos;
     keyText.assign(keyText.size(), '\0');
-    const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, reason);
+    const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, reason, language);
     if (!certificate) return fail(KitMessage::fileReason, {printableName(request.certificate), say(reason)});
     if (!certificate->rsa()) {
         return fail(KitMessage::certificateHoldsRefusedKey,
@@ -382,7 +387,7 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
     try {
         // Made first, so it ends last: a signal held back meanwhile is delivered only once the
         // unfinished program and the password's copy are gone.
-        const StopSignals stopSignals;
+        const StopSignals stopSignals(language);
         // osslsigncode reads the password from a file only this user may read, never from its
         // command line, which every user sees. Without one it gets an empty line, so that a key
         // that needs a password fails at once instead of asking.
@@ -396,7 +401,7 @@ int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& er
                                       "-h",          "sha256"};
         if (request.timestampUrl) argv.insert(argv.end(), {"-ts", *request.timestampUrl});
         argv.insert(argv.end(), {"-in", program, "-out", signedProgram});
-        const Ran signing_ = runQuietly(argv, stopSignals.fd());
+        const Ran signing_ = runQuietly(argv, language, stopSignals.fd());
         if (const int signal = stopSignals.received(); signal != 0) {
             err << "discmenu-kit: " << say(KitMessage::stoppedNothingSigned, {::strsignal(signal)}) << '\n';
             return 128 + signal;

@@ -78,7 +78,8 @@ void checkOnLinux(const DiscFolder& disc, const std::string& item, Report& repor
             commandLineFor(disc.path, item), 1, rt::posix::SystemProgramLookup(), disc.path);
         if (item == "explorer") {
             report.add(Severity::ok, topic, KitMessage::opensFileManager, {command.program});
-        } else if (const std::string problem = disc.whyNotOnDisc(command.program); !problem.empty()) {
+        } else if (const std::string problem = disc.whyNotOnDisc(command.program, report.language());
+                   !problem.empty()) {
             report.add(disc.onLinux.atMost(Severity::error), topic, disc.onDisc(command.program) + " " + problem);
         } else if (isWindowsProgram(command.program)) {
             // One file cannot be a program for both systems, and a disc for both carries the Windows
@@ -113,9 +114,9 @@ void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& rep
         const std::optional<std::string> program = windows.fileOf(command.application);
         if (!program) {  // only the file manager lies outside the disc folder
             report.add(Severity::ok, topic, KitMessage::opensExplorerWith, {passing});
-        } else if (const std::string outside = disc.whyNotOnDisc(*program); !outside.empty()) {
+        } else if (const std::string outside = disc.whyNotOnDisc(*program, report.language()); !outside.empty()) {
             report.add(disc.onWindows.atMost(Severity::error), topic, windows.name(*program) + " " + outside);
-        } else if (const std::string problem = windows.whyNotStartable(*program); !problem.empty()) {
+        } else if (const std::string problem = windows.whyNotStartable(*program, report.language()); !problem.empty()) {
             // A disc for both systems may name a Linux program here: its Windows readers meet the error.
             const Severity severity = isLinuxProgram(*program) ? Severity::warning : Severity::error;
             report.add(disc.onWindows.atMost(severity), topic, windows.name(*program) + " " + problem);
@@ -195,7 +196,7 @@ void checkPrograms(const DiscFolder& disc, Report& report) {
     }
     const std::string onWindows = report.say(KitMessage::topicCatalogueOnWindows);
     const WindowsView windows(disc);
-    if (const std::string problem = windows.whyNotStartable(catalogue); problem.empty()) {
+    if (const std::string problem = windows.whyNotStartable(catalogue, report.language()); problem.empty()) {
         report.add(Severity::ok, onWindows, KitMessage::isAWindowsProgram, {windows.name(catalogue)});
     } else if (isLinuxProgram(catalogue)) {
         report.add(disc.onWindows.atMost(Severity::warning), onWindows, KitMessage::catalogueIsLinuxProgram,

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "kit/kit_messages.h"
 #include "kit/printable.h"
 #include "runtime/posix/disc_names.h"
 
@@ -48,19 +50,23 @@ struct FreeDeleter {
 
 }  // namespace
 
-std::optional<DiscFolder> DiscFolder::open(const std::string& path, std::string& why) {
+std::optional<DiscFolder> DiscFolder::open(const std::string& path, std::string& why, rt::Language language) {
     const StatResult folder = statOf(path);
     if (!folder.found) {
-        why = "no folder " + printableName(path) + ": " + std::strerror(errno);
+        const int failed = errno;
+        why = kitText(language, KitMessage::noFolder,
+                      std::vector<std::string>{printableName(path), std::strerror(failed)});
         return std::nullopt;
     }
     if (!S_ISDIR(folder.info.st_mode)) {
-        why = printableName(path) + " is not a folder";
+        why = kitText(language, KitMessage::notAFolder, std::vector<std::string>{printableName(path)});
         return std::nullopt;
     }
     const std::unique_ptr<char, FreeDeleter> real(::realpath(path.c_str(), nullptr));
     if (!real) {
-        why = "cannot read the folder " + printableName(path) + ": " + std::strerror(errno);
+        const int failed = errno;
+        why = kitText(language, KitMessage::cannotReadFolder,
+                      std::vector<std::string>{printableName(path), std::strerror(failed)});
         return std::nullopt;
     }
     DiscFolder disc{real.get(), {"Linux", false}, {"Windows", false}};
@@ -88,7 +94,7 @@ bool DiscFolder::holds(const std::string& inside) const {
     return !failed && real.size() > path.size() && real.starts_with(path) && real[path.size()] == '/';
 }
 
-std::string DiscFolder::whyNotOnDisc(const std::string& inside) const {
+std::string DiscFolder::whyNotOnDisc(const std::string& inside, rt::Language language) const {
     // Each part of the path in turn, as the system follows it: a link met on the way is what the
     // image would hold in the file's place.
     std::size_t end = inside.starts_with(path + "/") ? path.size() : inside.size();
@@ -99,16 +105,18 @@ std::string DiscFolder::whyNotOnDisc(const std::string& inside) const {
         if (::lstat(part.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
         std::error_code ignored;
         const std::string target = printableName(std::filesystem::read_symlink(part, ignored).string());
-        return (part == inside ? "is a symbolic link to " + target
-                               : "is reached through " + onDisc(part) + ", a symbolic link to " + target) +
-               ": the image holds the link, not the file, and Windows readers see nothing there";
+        const std::string reached =
+            part == inside
+                ? kitText(language, KitMessage::symbolicLinkTo, std::vector<std::string>{target})
+                : kitText(language, KitMessage::reachedThroughLink, std::vector<std::string>{onDisc(part), target});
+        return kitText(language, KitMessage::imageHoldsTheLink, std::vector<std::string>{reached});
     }
-    if (!holds(inside)) return "lies outside the disc folder, so the finished disc cannot hold it";
+    if (!holds(inside)) return kitText(language, KitMessage::liesOutsideDisc);
     return {};
 }
 
 bool reportIfNotOnDisc(const DiscFolder& disc, const std::string& path, const std::string& topic, Report& report) {
-    const std::string problem = disc.whyNotOnDisc(path);
+    const std::string problem = disc.whyNotOnDisc(path, report.language());
     if (problem.empty()) return false;
     report.add(Severity::error, topic, disc.onDisc(path) + " " + problem);
     return true;
@@ -149,20 +157,17 @@ bool canRead(const std::string& path) {
     return readable;
 }
 
-std::string readableSize(std::uint64_t bytes) {
-    const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+std::string readableSize(std::uint64_t bytes, rt::Language language) {
+    const char* units[] = {"", "KB", "MB", "GB", "TB"};  // below a kilobyte the bytes are counted
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
     while (value >= 1000 && unit + 1 < std::size(units)) {
         value /= 1000;
         ++unit;
     }
+    if (unit == 0) return kitText(language, KitMessage::byteCount, std::vector<std::string>{std::to_string(bytes)});
     char text[32];
-    if (unit == 0) {
-        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-    } else {
-        std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : "%.1f %s", value, units[unit]);
-    }
+    std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : "%.1f %s", value, units[unit]);
     return text;
 }
 

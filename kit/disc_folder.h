@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/findings.h"
+#include "runtime/language.h"
 
 namespace kit {
 
@@ -18,8 +19,10 @@ struct DiscFolder {
     Platform onLinux;
     Platform onWindows;
 
-    // The folder at `path`; nothing, with the reason in `why`, when it is missing or not a folder.
-    static std::optional<DiscFolder> open(const std::string& path, std::string& why);
+    // The folder at `path`; nothing, with the reason in `why` in `language`, when it is missing or
+    // not a folder.
+    static std::optional<DiscFolder> open(const std::string& path, std::string& why,
+                                          rt::Language language = rt::Language::english);
 
     // `relative` ("velkbook/book.exe") found below the folder as the program finds it, letter
     // case aside; the path as asked when nothing is there.
@@ -32,8 +35,8 @@ struct DiscFolder {
     // itself; empty when it would. The image holds a symbolic link as a link: Windows readers see
     // nothing there, and a link's target, whether absolute or relative, is looked up on the
     // reader's machine. So a file a reader's program needs must lie inside the folder, which ".."
-    // and links may lead out of, and be reached through no link.
-    std::string whyNotOnDisc(const std::string& path) const;
+    // and links may lead out of, and be reached through no link. Said in `language`.
+    std::string whyNotOnDisc(const std::string& path, rt::Language language = rt::Language::english) const;
     // Whether `path` lies inside this folder once ".." and every link are followed.
     bool holds(const std::string& path) const;
 };
@@ -53,7 +56,8 @@ bool isWindowsProgram(const std::string& path);
 bool isExecutableHere(const std::string& path);
 bool canRead(const std::string& path);
 
-// A size in the units a publisher buys discs in: "193.4 KB", "12.3 MB", "4.38 GB" (powers of 1000).
-std::string readableSize(std::uint64_t bytes);
+// A size in the units a publisher buys discs in: "193.4 KB", "12.3 MB", "4.38 GB" (powers of 1000);
+// below a kilobyte, the bytes counted in `language`.
+std::string readableSize(std::uint64_t bytes, rt::Language language = rt::Language::english);
 
 }  // namespace kit

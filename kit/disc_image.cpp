@@ -10,8 +10,11 @@
 #include <optional>
 #include <regex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "kit/child_process.h"
+#include "kit/kit_messages.h"
 #include "kit/menu_check.h"
 #include "kit/pending_image.h"
 #include "kit/printable.h"
@@ -26,13 +29,15 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t longestLabel = 32;
 
-// A folder of our own for the files the image adds, removed with everything in it.
+// A folder of our own for the files the image adds, removed with everything in it. What it
+// cannot do it says in `language`, as the rest of the command does.
 class StagingFolder {
 public:
-    StagingFolder() {
+    explicit StagingFolder(rt::Language language) : language_(language) {
         std::string pattern = (fs::temp_directory_path() / "discmenu-kit-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+            throw std::runtime_error(kitText(language_, KitMessage::cannotMakeTemporaryFolder,
+                                             std::vector<std::string>{std::strerror(errno)}));
         }
         path_ = pattern;
     }
@@ -48,12 +53,15 @@ public:
         std::ofstream stream(file, std::ios::binary);
         stream << text;
         stream.close();
-        if (!stream) throw std::runtime_error("cannot write " + file.string());
+        if (!stream)
+            throw std::runtime_error(
+                kitText(language_, KitMessage::cannotWriteFile, std::vector<std::string>{file.string()}));
         fs::permissions(file, mode);
         return file.string();
     }
 
 private:
+    rt::Language language_;
     fs::path path_;
 };
 
@@ -115,44 +123,51 @@ std::string labelFromFolder(const std::string& folderName) {
 }
 
 int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err) {
+    const rt::Language language = request.check.language;
     std::string why;
-    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why);
+    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why, language);
     if (!disc) {
         err << "discmenu-kit: " << why << '\n';
         return 2;
     }
     const std::string label = request.label.empty() ? labelFromFolder(fs::path(disc->path).filename()) : request.label;
     if (!validLabel(label)) {
-        err << "discmenu-kit: the label \"" << printableText(label) << "\" is not 1 to " << longestLabel
-            << " printable ASCII characters\n";
+        err << "discmenu-kit: "
+            << kitText(language, KitMessage::labelNotPrintable,
+                       std::vector<std::string>{printableText(label), std::to_string(longestLabel)})
+            << '\n';
         return 2;
     }
     const std::string output = absolute(request.output);
     const std::string shownOutput = printableName(output);
     if (inside(output, disc->path)) {
-        err << "discmenu-kit: " << shownOutput << " is inside the disc folder; write the image elsewhere\n";
+        err << "discmenu-kit: " << kitText(language, KitMessage::imageInsideDisc, std::vector<std::string>{shownOutput})
+            << '\n';
         return 2;
     }
     // Told early, before the check; the image takes the name only once whole (see PendingImage).
     struct stat existing {};
     if (::lstat(output.c_str(), &existing) == 0) {
         if (!request.force || !S_ISREG(existing.st_mode)) {
-            err << "discmenu-kit: " << shownOutput
-                << (S_ISREG(existing.st_mode) ? " exists; give --force to replace it\n"
-                                              : " exists and is not a file\n");
+            err << "discmenu-kit: "
+                << kitText(language, S_ISREG(existing.st_mode) ? KitMessage::outputExists : KitMessage::outputNotAFile,
+                           std::vector<std::string>{shownOutput})
+                << '\n';
             return 2;
         }
     }
     const std::optional<std::string> xorriso = rt::posix::SystemProgramLookup().searchPath("xorriso");
     if (!xorriso) {
-        err << "discmenu-kit: xorriso is not installed (on Debian: apt-get install xorriso)\n";
+        err << "discmenu-kit: " << kitText(language, KitMessage::xorrisoNotInstalled) << '\n';
         return 2;
     }
 
     const Report report = checkDisc(*disc, request.check);
     if (!report.passes()) {
         report.print(err);
-        err << "discmenu-kit: " << printableName(disc->path) << " fails the check; no image made\n";
+        err << "discmenu-kit: "
+            << kitText(language, KitMessage::failsTheCheck, std::vector<std::string>{printableName(disc->path)})
+            << '\n';
         return 1;
     }
 
@@ -160,9 +175,9 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
     try {
         // Made first, so it ends last: a signal held back meanwhile is delivered only once the
         // staging folder and the unfinished image are gone.
-        const StopSignals stopSignals;
-        PendingImage image(output);
-        const StagingFolder staging;
+        const StopSignals stopSignals(language);
+        PendingImage image(output, language);
+        const StagingFolder staging(language);
         std::vector<std::string> argv{*xorriso,
                                       "-no_rc",
                                       "-abort_on",
@@ -184,7 +199,7 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
                                       "/"};
         const auto add = [&](const char* name, const std::string& text, fs::perms mode) {
             if (fs::exists(fs::symlink_status(disc->find(name)))) {
-                out << "keeping the disc folder's own " << name << '\n';
+                out << kitText(language, KitMessage::keepingOwnFile, std::vector<std::string>{name}) << '\n';
                 return;
             }
             argv.insert(argv.end(), {"-map", staging.write(name, text, mode), std::string("/") + name});
@@ -209,7 +224,9 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
         const auto progress = [&](int percent) {
             if (percent == shown || (!terminal && shown >= 0 && percent / 10 == shown / 10)) return;
             shown = percent;
-            out << (terminal ? "\r" : "") << "writing " << shownOutput << ": " << percent << '%'
+            out << (terminal ? "\r" : "")
+                << kitText(language, KitMessage::writingImage,
+                           std::vector<std::string>{shownOutput, std::to_string(percent)})
                 << (terminal ? "" : "\n") << std::flush;
         };
         progress(0);
@@ -222,31 +239,35 @@ int makeImage(const ImageRequest& request, std::ostream& out, std::ostream& err)
                     messages.emplace_back(line);
                 }
             },
-            stopSignals.fd());
+            stopSignals.fd(), language);
         const int signal = stopSignals.received();
         if (status == 0 && signal == 0) progress(100);
         if (terminal) out << '\n';
         if (signal != 0) {
             out.flush();
-            err << "discmenu-kit: stopped by " << ::strsignal(signal) << "; no image made\n";
+            err << "discmenu-kit: "
+                << kitText(language, KitMessage::stoppedNoImage, std::vector<std::string>{::strsignal(signal)}) << '\n';
             return 128 + signal;
         }
         if (status != 0) {
             for (const std::string& message : messages) err << printableText(message) << '\n';
-            err << "discmenu-kit: xorriso failed with status " << status << "; no image made\n";
+            err << "discmenu-kit: "
+                << kitText(language, KitMessage::xorrisoFailed, std::vector<std::string>{std::to_string(status)})
+                << '\n';
             return 2;
         }
         bytes = fs::file_size(image.path());
         if (const std::string failed = image.claim(request.force); !failed.empty()) {
-            err << "discmenu-kit: " << failed << "; no image made\n";
+            err << "discmenu-kit: " << kitText(language, KitMessage::noImageMade, std::vector<std::string>{failed})
+                << '\n';
             return 2;
         }
     } catch (const std::exception& error) {
         err << "discmenu-kit: " << printableText(error.what()) << '\n';
         return 2;
     }
-    out << "wrote " << shownOutput << ": " << bytes << " bytes (" << readableSize(bytes) << "), label " << label
-        << '\n';
+    const std::string values[] = {shownOutput, std::to_string(bytes), readableSize(bytes, language), label};
+    out << kitText(language, KitMessage::wroteImage, values) << '\n';
     return 0;
 }
 

@@ -32,6 +32,11 @@ std::string describe(const StreamFacts& stream) {
     return text;
 }
 
+// What is known of a format Windows does not simply play, in the report's language.
+std::string whatIsKnown(const WindowsSupport& support, const Report& report) {
+    return support.why ? report.say(*support.why) : std::string();
+}
+
 void checkStream(const DiscFolder& disc, const StreamFacts& stream, Report& report) {
     const std::string kind = report.say(stream.kind == StreamFacts::Kind::video ? KitMessage::topicIntroPicture
                                                                                 : KitMessage::topicIntroSound);
@@ -42,7 +47,7 @@ void checkStream(const DiscFolder& disc, const StreamFacts& stream, Report& repo
         report.add(disc.onWindows.atMost(Severity::warning), kind,
                    windows.verdict == WindowsSupport::Verdict::unverified ? KitMessage::streamNotVerified
                                                                           : KitMessage::streamOnWindows,
-                   {describe(stream), std::string(windows.why)});
+                   {describe(stream), whatIsKnown(windows, report)});
     }
     if (stream.kind != StreamFacts::Kind::video) return;
     const std::string area = std::to_string(videoAreaWidth) + "x" + std::to_string(videoAreaHeight);
@@ -73,7 +78,7 @@ void checkIntro(const DiscFolder& disc, Report& report) {
     std::error_code ignored;
     const auto bytes = std::filesystem::file_size(path, ignored);
     report.add(Severity::ok, topic, KitMessage::introFacts,
-               {disc.onDisc(path), facts->container, seconds(facts->seconds), readableSize(bytes)});
+               {disc.onDisc(path), facts->container, seconds(facts->seconds), readableSize(bytes, report.language())});
 
     // The Linux program's own player: the containers it accepts and the decoders it has.
     const bool linuxPlays = rt::media::MediaSource::open(path, [] { return false; }) != nullptr;
@@ -89,7 +94,7 @@ void checkIntro(const DiscFolder& disc, Report& report) {
         report.add(disc.onWindows.atMost(Severity::warning), report.say(KitMessage::topicIntroOnWindows),
                    windows.verdict == WindowsSupport::Verdict::unverified ? KitMessage::containerNotVerified
                                                                           : KitMessage::windowsDoesNotRead,
-                   {facts->container, std::string(windows.why)});
+                   {facts->container, whatIsKnown(windows, report)});
     }
     bool picture = false;
     for (const StreamFacts& stream : facts->streams) {

@@ -194,6 +194,61 @@ enum class KitMessage {
     cannotPutInPlace,        // {0} the file
     cannotMakeFolderIn,      // {0} the folder it would be made in, {1} the system's reason
     cannotWritePrivateFile,  // {0} the folder
+    // What copying the programs, reading a disc folder and writing its image meet: paths, numbers
+    // and the system's reasons are put in as they are
+    notAFolder,          // {0} the path
+    cannotCopyInto,      // {0} the program, {1} the disc folder
+    noProgramsIn,        // {0} the folder
+    copiedProgram,       // {0} the program
+    noFolder,            // {0} the folder, {1} the system's reason
+    cannotReadFolder,    // {0} the folder, {1} the system's reason
+    symbolicLinkTo,      // {0} the link's target
+    reachedThroughLink,  // {0} the link, {1} its target
+    imageHoldsTheLink,   // {0} how the file is reached through a link
+    liesOutsideDisc,
+    cannotMakeTemporaryFolder,  // {0} the system's reason
+    labelNotPrintable,          // {0} the label, {1} the longest a label may be
+    imageInsideDisc,            // {0} the image
+    outputExists,               // {0} the image
+    outputNotAFile,             // {0} the image
+    xorrisoNotInstalled,
+    failsTheCheck,         // {0} the disc folder
+    keepingOwnFile,        // {0} the file
+    writingImage,          // {0} the image, {1} the percent written
+    stoppedNoImage,        // {0} the signal
+    xorrisoFailed,         // {0} its status
+    noImageMade,           // {0} why
+    wroteImage,            // {0} the image, {1} its size in bytes, {2} its size readable, {3} its label
+    byteCount,             // {0} the count
+    cannotMakeFileBeside,  // {0} the file, {1} the system's reason
+    cannotNameImage,       // {0} the image, {1} the system's reason
+    noProgramToRun,
+    cannotStartProgram,     // {0} the program, {1} the system's reason
+    cannotMakePipe,         // {0} the system's reason
+    cannotHoldBackSignals,  // {0} the system's reason
+    cannotWatchForSignals,  // {0} the system's reason
+    iconNotAPicture,
+    iconOfWrongSize,  // {0} the width, {1} the height
+    // What Windows makes of a name, a program and the intro
+    nameNotUtf8,
+    nameTooLong,  // {0} its length, {1} the longest Joliet allows
+    nameHoldsControlCharacter,
+    nameHoldsForbidden,  // {0} the character
+    nameEndsInBlankOrDot,
+    noKindOfWindowsProgram,
+    namedLikeWindowsProgram,
+    introNotAviContent,
+    waveNamedAviNotVerified,
+    msmpeg4v1v2NotVerified,
+    msmpeg4v3NotVerified,
+    wmv7NotVerified,
+    wmv8NotVerified,
+    h263FromWindows8,
+    wma1NotVerified,
+    deepPcmNotVerified,
+    floatPcmNotVerified,
+    imaAdpcmNotListed,
+    windowsDoesNotDecode,
     count
 };
 

@@ -172,11 +172,12 @@ int brand(const Arguments& arguments, rt::Language language) {
     const std::vector<std::uint8_t> file = menu ? menufile::write(*menu) : std::vector<std::uint8_t>();
     bool shows = menu && kit::menuShows(file, why, language);
     if (shows) {
-        why = kit::menuIconProblem(menu->icon);
+        why = kit::menuIconProblem(menu->icon, language);
         shows = why.empty();
     }
     if (!shows ||
-        !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why) ||
+        !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why,
+                           language) ||
         !kit::putMenuFile(file, arguments.disc, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
@@ -188,7 +189,7 @@ int brand(const Arguments& arguments, rt::Language language) {
 
 int check(const Arguments& arguments, rt::Language language) {
     std::string why;
-    const std::optional<kit::DiscFolder> disc = kit::DiscFolder::open(arguments.folder, why);
+    const std::optional<kit::DiscFolder> disc = kit::DiscFolder::open(arguments.folder, why, language);
     if (!disc) {
         std::cerr << "discmenu-kit: " << why << '\n';
         return 2;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/menu_file.h"
+#include "kit/kit_messages.h"
 #include "kit/menu_preview.h"
 #include "runtime/posix/whole_file.h"
 #include "runtime/sdl/picture_decoder.h"
@@ -45,14 +46,18 @@ void put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-std::string menuIconProblem(std::span<const std::uint8_t> icon) {
+std::string menuIconProblem(std::span<const std::uint8_t> icon, rt::Language language) {
     rt::Picture picture;
     try {
         picture = rt::sdl::decodePicture(icon);
     } catch (const std::exception&) {
-        return "the icon is not a picture";
+        return kitText(language, KitMessage::iconNotAPicture);
     }
-    if (!picture || picture->width != 48 || picture->height != 48) return "the icon is not 48 x 48 pixels";
+    constexpr int side = 48;
+    if (!picture || picture->width != side || picture->height != side) {
+        const std::string values[] = {std::to_string(side), std::to_string(side)};
+        return kitText(language, KitMessage::iconOfWrongSize, values);
+    }
     return {};
 }
 
@@ -95,7 +100,8 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         report.add(Severity::error, topic, why);
         return;
     }
-    if (const std::string problem = menuIconProblem(menu->picture(menufile::Item::icon)); !problem.empty())
+    if (const std::string problem = menuIconProblem(menu->picture(menufile::Item::icon), report.language());
+        !problem.empty())
         report.add(Severity::warning, topic, KitMessage::menuIconKept, {problem});
     report.add(Severity::ok, topic,
                menu->caption().empty() ? KitMessage::menuFileShows : KitMessage::menuFileShowsCaption,

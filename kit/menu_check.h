@@ -7,6 +7,7 @@
 
 #include "kit/disc_folder.h"
 #include "kit/findings.h"
+#include "runtime/language.h"
 
 namespace kit {
 
@@ -20,8 +21,9 @@ void checkMenu(const DiscFolder& disc, Report& report);
 // the disc has no menu file (the program's own icon is then named) or it cannot be read.
 std::optional<std::string> menuIconFile(const DiscFolder& disc);
 
-// Why the menu's icon would not be shown (it does not decode, or is not 48 x 48), or an empty string.
-std::string menuIconProblem(std::span<const std::uint8_t> icon);
+// Why the menu's icon would not be shown (it does not decode, or is not 48 x 48), in `language`, or
+// an empty string.
+std::string menuIconProblem(std::span<const std::uint8_t> icon, rt::Language language = rt::Language::english);
 
 // The version a program file was built as, from the mark it carries; nothing when it carries none.
 std::optional<std::string> programFileVersion(const std::string& path);

@@ -32,19 +32,19 @@ std::string lowerAscii(std::string name) {
 }
 
 // What is wrong with a single name for a Windows reader; empty when nothing.
-std::string nameProblem(const std::string& name) {
-    if (!rt::isValidUtf8(name)) return "is not UTF-8 text, which Joliet cannot carry";
+std::string nameProblem(const std::string& name, const Report& report) {
+    if (!rt::isValidUtf8(name)) return report.say(KitMessage::nameNotUtf8);
     if (utf16Length(name) > jolietLongestName) {
-        return "is " + std::to_string(utf16Length(name)) + " characters long; Joliet allows " +
-               std::to_string(jolietLongestName);
+        return report.say(KitMessage::nameTooLong,
+                          {std::to_string(utf16Length(name)), std::to_string(jolietLongestName)});
     }
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20) return "holds a control character, which Windows forbids";
+        if (static_cast<unsigned char>(c) < 0x20) return report.say(KitMessage::nameHoldsControlCharacter);
         if (forbiddenByWindows.find(c) != std::string_view::npos) {
-            return std::string("holds '") + c + "', which Windows forbids in names";
+            return report.say(KitMessage::nameHoldsForbidden, {std::string(1, c)});
         }
     }
-    if (name.back() == ' ' || name.back() == '.') return "ends with a blank or a dot, which Windows drops";
+    if (name.back() == ' ' || name.back() == '.') return report.say(KitMessage::nameEndsInBlankOrDot);
     return {};
 }
 
@@ -68,7 +68,7 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
         const std::string shown = disc.onDisc(path);
-        if (std::string problem = nameProblem(name); !problem.empty()) {
+        if (std::string problem = nameProblem(name, report); !problem.empty()) {
             report.add(Severity::error, shown, problem);
             tally.problems = true;
         }
@@ -82,7 +82,7 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
         if (S_ISLNK(info.st_mode)) {
             std::error_code ignored;
             const fs::path target = fs::read_symlink(entry.path(), ignored);
-            const std::string to = "is a symbolic link to " + printableName(target.string());
+            const std::string to = report.say(KitMessage::symbolicLinkTo, {printableName(target.string())});
             if (target.is_absolute()) {
                 report.add(Severity::error, shown, KitMessage::linkIsAbsolute, {to});
             } else if (!disc.holds((folder / target).string())) {
@@ -117,16 +117,17 @@ void checkNamesAndSize(const DiscFolder& disc, const DiscLimits& limits, Report&
         report.add(Severity::ok, report.say(KitMessage::topicNames), KitMessage::namesFit,
                    {std::to_string(tally.files), std::to_string(tally.folders + 1)});
     }
-    const std::string total = readableSize(tally.bytes);
+    const std::string total = readableSize(tally.bytes, report.language());
     if (tally.bytes > limits.dvdBytes) {
         report.add(Severity::error, report.say(KitMessage::topicSize), KitMessage::moreThanADvd,
-                   {total, readableSize(limits.dvdBytes)});
+                   {total, readableSize(limits.dvdBytes, report.language())});
     } else if (tally.bytes > limits.cdBytes) {
-        report.add(Severity::note, report.say(KitMessage::topicSize), KitMessage::needsADvd,
-                   {total, readableSize(limits.dvdBytes), readableSize(limits.cdBytes)});
+        report.add(
+            Severity::note, report.say(KitMessage::topicSize), KitMessage::needsADvd,
+            {total, readableSize(limits.dvdBytes, report.language()), readableSize(limits.cdBytes, report.language())});
     } else {
         report.add(Severity::ok, report.say(KitMessage::topicSize), KitMessage::fitsACd,
-                   {total, readableSize(limits.cdBytes)});
+                   {total, readableSize(limits.cdBytes, report.language())});
     }
 }
 

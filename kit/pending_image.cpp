@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "kit/kit_messages.h"
 #include "kit/printable.h"
 
 namespace kit {
@@ -36,14 +39,17 @@ int renameWithoutReplacing(const char* from, const char* to) {
 
 }  // namespace
 
-PendingImage::PendingImage(std::string output) : output_(std::move(output)) {
+PendingImage::PendingImage(std::string output, rt::Language language)
+    : output_(std::move(output)), language_(language) {
     const std::size_t slash = output_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : output_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? output_ : output_.substr(slash + 1);
     std::string pattern = folder + name + ".XXXXXX.part";
     fd_ = rt::posix::UniqueFd(::mkostemps(pattern.data(), 5, O_CLOEXEC));
     if (fd_.get() < 0) {
-        throw std::runtime_error("cannot make a file beside " + printableName(output_) + ": " + std::strerror(errno));
+        const int failed = errno;
+        throw std::runtime_error(kitText(language_, KitMessage::cannotMakeFileBeside,
+                                         std::vector<std::string>{printableName(output_), std::strerror(failed)}));
     }
     path_ = pattern;
     ::fchmod(fd_.get(), newFileMode());
@@ -57,8 +63,11 @@ std::string PendingImage::claim(bool replace) {
     const int done =
         replace ? ::rename(path_.c_str(), output_.c_str()) : renameWithoutReplacing(path_.c_str(), output_.c_str());
     if (done != 0) {
-        if (!replace && errno == EEXIST) return printableName(output_) + " exists; give --force to replace it";
-        return "cannot name the image " + printableName(output_) + ": " + std::strerror(errno);
+        const int failed = errno;
+        if (!replace && failed == EEXIST)
+            return kitText(language_, KitMessage::outputExists, std::vector<std::string>{printableName(output_)});
+        return kitText(language_, KitMessage::cannotNameImage,
+                       std::vector<std::string>{printableName(output_), std::strerror(failed)});
     }
     claimed_ = true;
     return {};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/language.h"
 #include "runtime/posix/unique_fd.h"
 
 namespace kit {
@@ -12,8 +13,9 @@ namespace kit {
 // then, and whenever claiming fails, the file is removed when this object ends.
 class PendingImage {
 public:
-    // Raises std::runtime_error when no file can be made beside `output`.
-    explicit PendingImage(std::string output);
+    // Raises std::runtime_error when no file can be made beside `output`. What goes wrong, there
+    // and in `claim`, it says in `language`.
+    explicit PendingImage(std::string output, rt::Language language = rt::Language::english);
     ~PendingImage();
     PendingImage(const PendingImage&) = delete;
     PendingImage& operator=(const PendingImage&) = delete;
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string output_;
+    rt::Language language_;
     std::string path_;
     rt::posix::UniqueFd fd_;
     bool claimed_ = false;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "kit/kit_messages.h"
 #include "kit/printable.h"
 
 namespace kit {
@@ -20,10 +22,11 @@ std::string programsBesideKit() {
     return error ? std::string(".") : self.parent_path().string();
 }
 
-bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why) {
+bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why,
+                  rt::Language language) {
     std::error_code error;
     if (!fs::is_directory(disc, error)) {
-        why = disc + " is not a folder";
+        why = kitText(language, KitMessage::notAFolder, std::vector<std::string>{disc});
         return false;
     }
     int copied = 0;
@@ -36,15 +39,15 @@ bool copyPrograms(const std::string& from, const std::string& disc, std::ostream
         if (!error) fs::rename(part, target, error);
         if (error) {
             fs::remove(part, error);
-            why = "cannot copy " + source.string() + " into " + disc;
+            why = kitText(language, KitMessage::cannotCopyInto, std::vector<std::string>{source.string(), disc});
             return false;
         }
-        out << "copied " << printableName(source.string()) << '\n';
+        out << kitText(language, KitMessage::copiedProgram, std::vector<std::string>{printableName(source.string())})
+            << '\n';
         ++copied;
     }
     if (copied == 0) {
-        why = "neither discmenu nor discmenu.exe is in " + from +
-              ": run the kit from the release folder, or give --programs";
+        why = kitText(language, KitMessage::noProgramsIn, std::vector<std::string>{from});
         return false;
     }
     return true;

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "kit/kit_messages.h"
 
 namespace kit {
 
@@ -20,16 +23,18 @@ sigset_t stopSignals() {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(rt::Language language) {
     const sigset_t set = stopSignals();
     if (const int failed = ::pthread_sigmask(SIG_BLOCK, &set, &previous_)) {
-        throw std::runtime_error(std::string("cannot hold back signals: ") + std::strerror(failed));
+        throw std::runtime_error(
+            kitText(language, KitMessage::cannotHoldBackSignals, std::vector<std::string>{std::strerror(failed)}));
     }
     fd_ = rt::posix::UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
     if (fd_.get() < 0) {
         const int failed = errno;
         ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-        throw std::runtime_error(std::string("cannot watch for signals: ") + std::strerror(failed));
+        throw std::runtime_error(
+            kitText(language, KitMessage::cannotWatchForSignals, std::vector<std::string>{std::strerror(failed)}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "runtime/language.h"
 #include "runtime/posix/unique_fd.h"
 
 namespace kit {
@@ -11,10 +12,10 @@ namespace kit {
 // has stopped xorriso and removed them. For as long as this object lives those signals are held
 // back: they become readable on `fd()` instead. When it ends, the previous signal mask comes back
 // and a signal still held is delivered then, after everything made since was removed, so the kit
-// still ends as that signal says.
+// still ends as that signal says. What stops it from holding them back it says in `language`.
 class StopSignals {
 public:
-    StopSignals();
+    explicit StopSignals(rt::Language language = rt::Language::english);
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

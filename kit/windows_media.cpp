@@ -19,14 +19,11 @@ struct Entry {
 // content the AVI source refuses is not documented for the source reader, so other containers
 // named velk.avi are not verified; those Media Foundation has no reader for on Windows 7 fail
 // (Matroska, WebM, Ogg, FLV, MPEG program and transport streams).
-constexpr std::string_view notAviContent =
-    "named velk.avi, Media Foundation hands it to its AVI source, and whether it then reads the file as what it "
-    "is has not been verified; save the intro as AVI";
+constexpr KitMessage notAviContent = KitMessage::introNotAviContent;
 
 constexpr std::array containers{
     Entry{"avi", {Verdict::plays, {}}},
-    Entry{"wav",
-          {Verdict::unverified, "the AVI source reads WAVE files too, but one named .avi has not been verified"}},
+    Entry{"wav", {Verdict::unverified, KitMessage::waveNamedAviNotVerified}},
     Entry{"mov,mp4,m4a,3gp,3g2,mj2", {Verdict::unverified, notAviContent}},
     Entry{"asf", {Verdict::unverified, notAviContent}},
     Entry{"mp3", {Verdict::unverified, notAviContent}},
@@ -44,22 +41,12 @@ constexpr std::array codecs{
     Entry{"vc1", {Verdict::plays, {}}},
     Entry{"mjpeg", {Verdict::plays, {}}},
     Entry{"dvvideo", {Verdict::plays, {}}},
-    Entry{"msmpeg4v1",
-          {Verdict::unverified, "Microsoft's MPEG-4 v1/v2 decoder is listed for Media Foundation, but not verified"}},
-    Entry{"msmpeg4v2",
-          {Verdict::unverified, "Microsoft's MPEG-4 v1/v2 decoder is listed for Media Foundation, but not verified"}},
-    Entry{
-        "msmpeg4v3",
-        {Verdict::unverified,
-         "Microsoft lists an MPEG-4 v3 decoder, first made for DirectShow; whether the source reader loads it for the "
-         "file's tag (MP43, DIV3 and others) has not been verified; use H.264 or MPEG-4 part 2"}},
-    Entry{"wmv1",
-          {Verdict::unverified,
-           "the listed Windows Media Video 9 decoder names WMV3 and WVC1; version 7 is not verified"}},
-    Entry{"wmv2",
-          {Verdict::unverified,
-           "the listed Windows Media Video 9 decoder names WMV3 and WVC1; version 8 is not verified"}},
-    Entry{"h263", {Verdict::fails, "Media Foundation decodes it from Windows 8 on only"}},
+    Entry{"msmpeg4v1", {Verdict::unverified, KitMessage::msmpeg4v1v2NotVerified}},
+    Entry{"msmpeg4v2", {Verdict::unverified, KitMessage::msmpeg4v1v2NotVerified}},
+    Entry{"msmpeg4v3", {Verdict::unverified, KitMessage::msmpeg4v3NotVerified}},
+    Entry{"wmv1", {Verdict::unverified, KitMessage::wmv7NotVerified}},
+    Entry{"wmv2", {Verdict::unverified, KitMessage::wmv8NotVerified}},
+    Entry{"h263", {Verdict::fails, KitMessage::h263FromWindows8}},
     // sound: the AVI source gives PCM as it is; the ACM codecs are those Media Foundation wraps
     Entry{"pcm_s16le", {Verdict::plays, {}}},
     Entry{"pcm_u8", {Verdict::plays, {}}},
@@ -71,16 +58,14 @@ constexpr std::array codecs{
     Entry{"wmav2", {Verdict::plays, {}}},
     Entry{"wmapro", {Verdict::plays, {}}},
     Entry{"wmalossless", {Verdict::plays, {}}},
-    Entry{"wmav1",
-          {Verdict::unverified,
-           "the listed Windows Media Audio decoder names WMA 9 and later; version 1 is not verified"}},
-    Entry{"pcm_s24le", {Verdict::unverified, "PCM deeper than 16 bits has not been verified"}},
-    Entry{"pcm_s32le", {Verdict::unverified, "PCM deeper than 16 bits has not been verified"}},
-    Entry{"pcm_f32le", {Verdict::unverified, "PCM in floating point has not been verified"}},
-    Entry{"adpcm_ima_wav", {Verdict::unverified, "IMA ADPCM is not among the codecs Media Foundation lists"}},
+    Entry{"wmav1", {Verdict::unverified, KitMessage::wma1NotVerified}},
+    Entry{"pcm_s24le", {Verdict::unverified, KitMessage::deepPcmNotVerified}},
+    Entry{"pcm_s32le", {Verdict::unverified, KitMessage::deepPcmNotVerified}},
+    Entry{"pcm_f32le", {Verdict::unverified, KitMessage::floatPcmNotVerified}},
+    Entry{"adpcm_ima_wav", {Verdict::unverified, KitMessage::imaAdpcmNotListed}},
 };
 
-WindowsSupport lookUp(const auto& table, std::string_view name, std::string_view otherwise) {
+WindowsSupport lookUp(const auto& table, std::string_view name, std::optional<KitMessage> otherwise) {
     const auto found = std::ranges::find(table, name, &Entry::name);
     return found == table.end() ? WindowsSupport{Verdict::fails, otherwise} : found->support;
 }
@@ -90,7 +75,7 @@ WindowsSupport lookUp(const auto& table, std::string_view name, std::string_view
 WindowsSupport windowsOpensIntro(std::string_view demuxer) { return lookUp(containers, demuxer, {}); }
 
 WindowsSupport windowsDecodes(std::string_view codec) {
-    return lookUp(codecs, codec, "Windows 7 and later do not decode it without added software");
+    return lookUp(codecs, codec, KitMessage::windowsDoesNotDecode);
 }
 
 }  // namespace kit

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "kit/kit_messages.h"
 
 namespace kit {
 
@@ -11,7 +14,9 @@ namespace kit {
 // under Wine only, never on Windows itself.
 struct WindowsSupport {
     enum class Verdict { plays, unverified, fails } verdict;
-    std::string_view why;  // what is known where it does not simply play; empty for a container that fails
+    // What is known where it does not simply play, a message of the kit's tables; none for a container
+    // that fails.
+    std::optional<KitMessage> why;
 };
 
 // Whether Media Foundation opens the intro, a file of this container that is always named

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "kit/kit_messages.h"
 #include "runtime/posix/disc_names.h"
 
 namespace kit {
@@ -53,10 +54,10 @@ std::string WindowsView::name(const std::string& path) const {
     return inside;
 }
 
-std::string WindowsView::whyNotStartable(const std::string& path) const {
+std::string WindowsView::whyNotStartable(const std::string& path, rt::Language language) const {
     if (endsWithAny(path, batchEndings)) return {};
-    if (!endsWithAny(path, executableEndings)) return "is no kind of program Windows starts (.exe, .com, .bat, .cmd)";
-    if (!isWindowsProgram(path)) return "is named like a Windows program but is none";
+    if (!endsWithAny(path, executableEndings)) return kitText(language, KitMessage::noKindOfWindowsProgram);
+    if (!isWindowsProgram(path)) return kitText(language, KitMessage::namedLikeWindowsProgram);
     return {};
 }
 

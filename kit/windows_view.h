@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/disc_folder.h"
+#include "runtime/language.h"
 #include "runtime/win32/command_line.h"
 
 namespace kit {
@@ -25,8 +26,8 @@ public:
 
     // The file's name inside the disc as Windows writes it: "velkbook\book.exe".
     std::string name(const std::string& path) const;
-    // Why Windows cannot start the file as a program; empty when it can.
-    std::string whyNotStartable(const std::string& path) const;
+    // Why Windows cannot start the file as a program, in `language`; empty when it can.
+    std::string whyNotStartable(const std::string& path, rt::Language language = rt::Language::english) const;
 
 private:
     const DiscFolder& disc_;

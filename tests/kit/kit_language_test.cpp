@@ -103,15 +103,18 @@ TEST(KitLanguage, ReportsAnUnsignedWindowsProgramInChineseWithTheSameStatus) {
     EXPECT_EQ(chinese.output.find("is not signed"), std::string::npos) << chinese.output;
 }
 
-// What menu, preview and brand refuse they refuse in the publisher's words, with the same status:
-// the menu's own reason for not showing in them too, and paths and the system's reasons as they are.
+// What menu, preview, brand and image refuse they refuse in the publisher's words, with the same
+// status: the menu's own reason for not showing in them too, and paths and the system's reasons as
+// they are.
 TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
     namespace fs = std::filesystem;
     const struct {
         const char* name;
         // Spoils the menu folder started beside the disc, and gives the command that meets it.
         std::vector<std::string> (*command)(const DiscFolder& disc, const fs::path& menu, const fs::path& preview);
-        // What each language says, after "discmenu-kit: ": {0} is the menu folder, {1} the preview's.
+        int status;
+        // What each language says, after "discmenu-kit: ": {0} is the menu folder, {1} the preview's,
+        // {2} a path nothing is at.
         std::string english;
         std::string chinese;
     } cases[] = {
@@ -122,17 +125,28 @@ TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
              return std::vector<std::string>{"brand", menu.string(), disc.folder().string(), "--programs",
                                              (disc.root() / "programs").string()};
          },
-         "button03.jpg, .png or .bmp is missing from {0}", "{0} 中缺少 button03.jpg、.png 或 .bmp"},
+         1, "button03.jpg, .png or .bmp is missing from {0}", "{0} 中缺少 button03.jpg、.png 或 .bmp"},
+        {"brand, an icon that is no picture",
+         [](const DiscFolder& disc, const fs::path& menu, const fs::path&) {
+             for (const char* extension : {".jpg", ".png", ".bmp"})
+                 fs::remove(menu / ("icon" + std::string(extension)));
+             std::ofstream(menu / "icon.png") << "no picture";
+             return std::vector<std::string>{"brand", menu.string(), disc.folder().string(), "--programs",
+                                             (disc.root() / "programs").string()};
+         },
+         1, "the icon is not a picture", "图标不是图片"},
         {"menu, into a folder that is not empty",
          [](const DiscFolder&, const fs::path& menu, const fs::path&) {
              return std::vector<std::string>{"menu", menu.string()};
          },
-         "{0} is already there and not an empty folder: choose a new one", "{0} 已经存在，且不是空文件夹：请另选一个"},
+         1, "{0} is already there and not an empty folder: choose a new one",
+         "{0} 已经存在，且不是空文件夹：请另选一个"},
         {"preview, a button of the close button's size",
          [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
              fs::copy_file(menu / "button09.png", menu / "button03.png", fs::copy_options::overwrite_existing);
              return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
          },
+         1,
          "the menu would not show: Run-time error '51': The menu file discmenu.menu cannot be used: its button03 is "
          "not 212 x 33 pixels.",
          "菜单无法显示：运行时错误 '51': 菜单文件 discmenu.menu 无法使用：其中的 button03 不是 212 x 33 像素。"},
@@ -141,7 +155,13 @@ TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
              std::ofstream(preview) << "in the way";
              return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
          },
-         "cannot make the folder {1}: ", "无法建立文件夹 {1}："},
+         1, "cannot make the folder {1}: ", "无法建立文件夹 {1}："},
+        {"image, of a disc folder that is not there",
+         [](const DiscFolder& disc, const fs::path&, const fs::path&) {
+             return std::vector<std::string>{"image", (disc.root() / "nothing here").string(), "-o",
+                                             (disc.root() / "disc.iso").string()};
+         },
+         2, "no folder {2}: ", "没有文件夹 {2}："},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +174,9 @@ TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
         const std::vector<std::string> command = c.command(disc, menu, preview);
         const KitRun chinese = runKit(command, chineseDesktop);
         const KitRun english = runKit(command, englishDesktop);
-        EXPECT_EQ(english.status, 1) << english.output;
+        EXPECT_EQ(english.status, c.status) << english.output;
         EXPECT_EQ(chinese.status, english.status) << chinese.output;
-        const std::string paths[] = {menu.string(), preview.string()};
+        const std::string paths[] = {menu.string(), preview.string(), (disc.root() / "nothing here").string()};
         EXPECT_NE(english.output.find("discmenu-kit: " + rt::fillPlaceholders(c.english, paths)), std::string::npos)
             << english.output;
         EXPECT_NE(chinese.output.find("discmenu-kit: " + rt::fillPlaceholders(c.chinese, paths)), std::string::npos)

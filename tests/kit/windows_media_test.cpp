@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/kit_messages.h"
+
 namespace kit_test {
 namespace {
 
@@ -32,7 +34,8 @@ TEST(WindowsMedia, PassesOnlyWhatMediaFoundationDocuments) {
         const kit::WindowsSupport support = kit::windowsDecodes(c.name);
         EXPECT_EQ(support.verdict, c.verdict) << c.name;
         if (c.verdict == Verdict::unverified) {
-            EXPECT_NE(support.why.find("verified"), std::string::npos) << c.name;
+            ASSERT_TRUE(support.why.has_value()) << c.name;
+            EXPECT_NE(kit::kitText(rt::Language::english, *support.why).find("verified"), std::string::npos) << c.name;
         }
     }
 }
