@@ -142,17 +142,18 @@ else
 fi
 
 section "Playing cost (discmenu against mpv's X outputs, whole clip and a window)"
-# Clips at the usual sizes, H.264 and MPEG-4 part 2, 20 s each with MP3 sound, made once and never committed.
+# Clips at the usual sizes, H.264 and MPEG-4 part 2, 10 s each with MP3 sound (an intro's length; each is played
+# whole by every player in every run), made once and never committed.
 # The shipped program is measured, as above.
 cost_args=()
 for size in 640x360 1280x720 1920x1080; do
   for codec in h264 mpeg4; do
-    clip=$build/bench-media/play-$size-$codec.avi
+    clip=$build/bench-media/play-10s-$size-$codec.avi
     if [ ! -s "$clip" ] && command -v ffmpeg >/dev/null; then
       mkdir -p "$(dirname "$clip")"
       if [ "$codec" = h264 ]; then encoder=(-c:v libx264 -preset veryfast -crf 23); else encoder=(-c:v mpeg4 -q:v 4); fi
-      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25:duration=20" \
-        -f lavfi -i "sine=frequency=440:duration=20:sample_rate=44100" -vf "noise=alls=3:allf=t,format=yuv420p" \
+      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25:duration=10" \
+        -f lavfi -i "sine=frequency=440:duration=10:sample_rate=44100" -vf "noise=alls=3:allf=t,format=yuv420p" \
         "${encoder[@]}" -g 50 -c:a mp3 -b:a 96k -ac 2 -shortest -f avi "$clip.part" && mv "$clip.part" "$clip"
     fi
     [ -s "$clip" ] && cost_args+=(--clip "$size-$codec=$clip")
