@@ -30,6 +30,9 @@ if [ "${1:-run}" = test ]; then
   want+=(libxv-dev)
   # The slow disc they start from is a FUSE file system that reads at a drive's pace.
   want+=(fuse3 libfuse3-dev)
+  # The test command builds seven configurations; a compiler cache makes every run after the first
+  # rebuild only what changed.
+  want+=(ccache)
 fi
 # The Windows program: cross-built with mingw-w64 (the posix thread model, for std::thread), and run
 # under Wine, whose Media Foundation decodes the intro through GStreamer's plugins.

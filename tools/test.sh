@@ -115,10 +115,17 @@ is_needed() {
 }
 
 jobs=$(nproc)
+# Through the compiler cache where there is one, keyed on paths inside the checkout, so that a fresh
+# clone elsewhere finds what an earlier one compiled.
+compiler_cache=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  compiler_cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" -G Ninja "${compiler_cache[@]}" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
 }
 
 # What the layers need: one function each, named as in "needs" with prepare_ before it.
