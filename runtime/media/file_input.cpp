@@ -14,6 +14,13 @@ namespace {
 // What the demuxer reads at a time: see file_read_size.h.
 constexpr int readSize = static_cast<int>(fileReadSize);
 
+// How far ahead of the first frame's packets the file is fetched at once when playing begins, in pieces the size of
+// the system's usual read-ahead window (it takes no larger piece at a time). The menu's pictures are read from the
+// disc as soon as the intro plays: the intro's next seconds are asked for first, so that the drive does not go back
+// and forth between the two from the first picture on.
+constexpr off_t startingReadAhead = 384 * 1024;
+constexpr off_t readAheadPiece = 128 * 1024;
+
 }  // namespace
 
 std::unique_ptr<FileInput> FileInput::open(const std::string& path) {
@@ -29,6 +36,11 @@ std::unique_ptr<FileInput> FileInput::open(const std::string& path) {
         return nullptr;
     }
     std::unique_ptr<FileInput> input(new FileInput(descriptor, S_ISREG(status.st_mode)));
+    // Only advice: where the system takes none, it reads ahead as usual from the start. A pipe has no read-ahead.
+    if (input->seekable_)
+        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
+    else
+        input->readingAhead_ = true;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(readSize));
     if (!buffer) return nullptr;
     input->context_ = avio_alloc_context(buffer, readSize, 0, input.get(), &FileInput::read, nullptr,
@@ -38,6 +50,16 @@ std::unique_ptr<FileInput> FileInput::open(const std::string& path) {
         return nullptr;
     }
     return input;
+}
+
+void FileInput::readAheadFromNow() {
+    if (readingAhead_) return;
+    readingAhead_ = true;
+    ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_NORMAL);
+    const off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (at < 0) return;
+    for (off_t from = at; from < at + startingReadAhead; from += readAheadPiece)
+        ::posix_fadvise(descriptor_, from, readAheadPiece, POSIX_FADV_WILLNEED);
 }
 
 FileInput::~FileInput() {

@@ -23,6 +23,13 @@ public:
     // The reader to hand to the demuxer as its custom input; it stays owned here.
     AVIOContext* context() const { return context_; }
 
+    // A regular file is opened with the system asked to read only what the demuxer asks for: the first picture
+    // needs the file's headers and one packet, and from a disc every window the system reads on past them comes
+    // before it (on a 1x drive a window is most of a second; a large first packet alone set off three of them).
+    // Once the first frame is out, playing wants the system's usual read-ahead back: this gives it, and has the
+    // next few hundred kilobytes fetched at once.
+    void readAheadFromNow();
+
 private:
     FileInput(int descriptor, bool seekable) : descriptor_(descriptor), seekable_(seekable) {}
     static int read(void* self, std::uint8_t* buffer, int size);
@@ -30,6 +37,7 @@ private:
 
     int descriptor_;
     bool seekable_;
+    bool readingAhead_ = false;
     AVIOContext* context_ = nullptr;
 };
 

@@ -254,6 +254,13 @@ void MediaSource::send(Decoder& d, AVPacket& packet) {
 }
 
 MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
+    const Next next = decodeNext(kind, into);
+    // The first frame, of either stream, is out (or there will be none): playing reads ahead from here on.
+    if (next != Next::later) input_->readAheadFromNow();
+    return next;
+}
+
+MediaSource::Next MediaSource::decodeNext(StreamKind kind, AVFrame& into) {
     Decoder& d = decoder(kind);
     if (!d.context || d.finished) return Next::finished;
     if (d.firstPicture) {

@@ -80,6 +80,7 @@ private:
     MediaSource(ShouldStop shouldStop, playback::ShowingArea area) : shouldStop_(std::move(shouldStop)), area_(area) {}
     static int interruptThunk(void* self);
     bool openStream(StreamKind kind, AVMediaType type, int related);
+    Next decodeNext(StreamKind kind, AVFrame& into);
     bool readPacket();
     std::optional<Next> firstPictureAlone(AVFrame& into);
     void send(Decoder& decoder, AVPacket& packet);
