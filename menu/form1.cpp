@@ -35,7 +35,7 @@ Form1::Form1(rt::Application& app)
       imgBack02(*this, "imgBack02", {10080, 0, 1935, 735}),
       menuArt_(
           [&app, path = app.path() + "\\" + menufile::fileName] { return app.readFile(path, menufile::largestFile); },
-          app.path() + "\\" + menufile::fileName) {
+          app.shownPath(app.path() + "\\" + menufile::fileName)) {
     for (rt::PictureArea* area : {&imgE, &imgD, &imgC, &imgB, &imgA, &imgBack, &imgBack02}) addControl(*area);
 
     Load = [this] { Form_Load(); };

@@ -189,6 +189,8 @@ double Application::screenWidth() const { return pixelsToTwips(backend_.screenSi
 double Application::screenHeight() const { return pixelsToTwips(backend_.screenSize().height, backend_.scale(0)); }
 std::string Application::path() const { return backend_.programFolder(); }
 
+std::string Application::shownPath(const std::string& path) { return backend_.nativePath(path); }
+
 long Application::shell(const std::string& commandLine, int windowStyle) {
     // The forms build their command lines on the application folder, which is one name however
     // many blanks it holds.

@@ -78,6 +78,8 @@ public:
     // Starts a command line built on the application folder; the platform finds the program in it
     // by its own rules, never through a shell.
     long shell(const std::string& commandLine, int windowStyle);
+    // A file named the way the forms name files, written as the reader's system writes it: for messages.
+    std::string shownPath(const std::string& path);
     // Opens a text file, named the way the forms name files, for reading items from.
     std::unique_ptr<TextFile> openForInput(const std::string& path);
     // The whole of a file named the way the forms name files, in one read, or nothing when there is

@@ -44,6 +44,10 @@ std::string windowsPath(const fs::path& path) {
     return text;
 }
 
+std::string shownPath(const fs::path& path) {
+    return programUnderTest().runner.empty() ? path.string() : windowsPath(path);
+}
+
 Disc::Disc(ProgramUnderTest program) : program_(std::move(program)) {
     std::string pattern = (fs::temp_directory_path() / "discmenu e2e XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");

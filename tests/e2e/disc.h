@@ -37,6 +37,8 @@ ProgramUnderTest programUnderTest();
 
 // The Windows path Wine gives a Unix path: the drive Z: is the Unix root in every new prefix.
 std::string windowsPath(const std::filesystem::path& path);
+// A path as the program under test writes it in its messages: as it is on Linux, as Wine gives it under Wine.
+std::string shownPath(const std::filesystem::path& path);
 
 // A disc made for one test in a temporary folder: the program copied in beside its clip and
 // command.ini, like a burned disc. The folder name holds a blank, as a volume label may.

@@ -156,8 +156,8 @@ TEST_F(PublisherMenuTest, MenuFileCutShortShowsTheErrorBoxNamingItAndStartsNothi
     hand->pressKey("Return");
     const std::optional<int> status = program->waitExit(15s);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
-    EXPECT_NE(disc.programOutput().find("discmenu.menu"), std::string::npos)
-        << "the error does not name the menu file:\n"
+    EXPECT_NE(disc.programOutput().find(shownPath(menuFile)), std::string::npos)
+        << "the error does not name the menu file as the system writes its path:\n"
         << disc.programOutput();
     EXPECT_TRUE(launchesSettledAt(0).empty()) << toString(disc.launches());
 }
