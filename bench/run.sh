@@ -53,8 +53,8 @@ if command -v ffprobe >/dev/null; then
 fi
 
 section "Start-up, playback, hand-over and idleness (X display)"
-# The shipped program (Release, tools/run.sh) when it is there: the test build carries debug information, which
-# also makes the player module it loads at start-up several times larger.
+# The shipped program (Release, tools/run.sh) when it is there: the test build is not optimised for size, which
+# makes the code it unpacks at start-up, and the player module it loads, several times larger.
 startup_disc=$disc
 [ -e build-run/disc/discmenu ] && startup_disc=build-run/disc
 echo "program: $startup_disc/discmenu"

@@ -15,7 +15,7 @@
 #define MFD_EXEC 0x0010U
 #endif
 
-namespace rt::media {
+namespace rt {
 
 namespace {
 
@@ -76,11 +76,11 @@ bool fill(const posix::UniqueFd& file, std::span<const std::uint8_t> compressed,
     return true;
 }
 
-posix::UniqueFd sealedMemoryFile(std::span<const std::uint8_t> compressed, std::string& whyNot) {
+posix::UniqueFd sealedMemoryFile(const char* name, std::span<const std::uint8_t> compressed, std::string& whyNot) {
     // Kernels that may refuse executable memory files by default want to be asked for one; older ones do not know the
     // flag. A refusal (vm.memfd_noexec=2) is final: a memory file asked for without the flag could not run code.
-    int fd = ::memfd_create("discmenu-reader", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
-    if (fd < 0 && errno == EINVAL) fd = ::memfd_create("discmenu-reader", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    if (fd < 0 && errno == EINVAL) fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         whyNot = std::string("executable memory file: ") + std::strerror(errno);
         return {};
@@ -119,11 +119,11 @@ posix::UniqueFd unnamedFileIn(const std::string& folder, std::span<const std::ui
 
 }  // namespace
 
-posix::UniqueFd executableModuleFile(std::span<const std::uint8_t> compressed, std::string& whyNot) {
+posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint8_t> compressed, std::string& whyNot) {
     std::string reasons;
     const auto note = [&reasons](const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; };
     std::string reason;
-    if (posix::UniqueFd file = sealedMemoryFile(compressed, reason); file.get() >= 0) return file;
+    if (posix::UniqueFd file = sealedMemoryFile(name, compressed, reason); file.get() >= 0) return file;
     note(reason);
     for (const std::string& folder : privateFileFolders()) {
         if (posix::UniqueFd file = unnamedFileIn(folder, compressed, reason); file.get() >= 0) return file;
@@ -133,4 +133,4 @@ posix::UniqueFd executableModuleFile(std::span<const std::uint8_t> compressed, s
     return {};
 }
 
-}  // namespace rt::media
+}  // namespace rt

@@ -6,12 +6,13 @@
 
 #include "runtime/posix/unique_fd.h"
 
-namespace rt::media {
+namespace rt {
 
-// A file holding the player module, unpacked from its xz data, that the system's loader can map as code and that no
-// one else can name, change or swap before it is loaded: a sealed memory file, or where the system refuses
-// executable memory files, a private file made without a name (O_TMPFILE) in a folder not mounted noexec. Loaded
-// through /proc/self/fd. An invalid descriptor when no way works, with the reason in `whyNot`.
-posix::UniqueFd executableModuleFile(std::span<const std::uint8_t> compressed, std::string& whyNot);
+// A file holding a module the program carries, unpacked from its xz data, that the system's loader can map as code
+// and that no one else can name, change or swap before it is loaded: a sealed memory file, or where the system
+// refuses executable memory files, a private file made without a name (O_TMPFILE) in a folder not mounted noexec.
+// Loaded through /proc/self/fd. `name` names a memory file where the system lists the process's files. An invalid
+// descriptor when no way works, with the reason in `whyNot`.
+posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint8_t> compressed, std::string& whyNot);
 
-}  // namespace rt::media
+}  // namespace rt

@@ -16,7 +16,7 @@ namespace {
 
 const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule) {
     std::string whyNot;
-    const posix::UniqueFd file = executableModuleFile(compressedModule, whyNot);
+    const posix::UniqueFd file = executableModuleFile("discmenu-reader", compressedModule, whyNot);
     if (file.get() < 0) {
         // Not the usual machine without FFmpeg: this one will not run the player's code from any file the program
         // can make, and whoever looks after it should hear why the intro was skipped.

@@ -8,7 +8,6 @@
 
 #include "runtime/freetype/font_text_renderer.h"
 #include "runtime/linux/module_reader.h"
-#include "runtime/linux/program_read_ahead.h"
 #include "runtime/linux/reader_module_loader.h"
 #include "runtime/media/file_read_size.h"
 #include "runtime/platform.h"
@@ -26,8 +25,6 @@
 namespace rt {
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
-    // First, while the drive has nothing else to do.
-    readProgramFileAheadOnce();
     posix::reopenClosedStandardStreams();
     // Before SDL or the player start any thread, so that every thread leaves these signals to it.
     posix::QuitSignals quitSignals;

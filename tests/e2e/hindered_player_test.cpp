@@ -1,5 +1,7 @@
 // The intro's player hindered by the machine: a thread that cannot start, a module whose loading hangs, a system
 // that refuses executable memory files. The reader always reaches the menu, and the program neither aborts nor ends.
+#include <sys/wait.h>
+
 #include <map>
 #include <string>
 
@@ -94,6 +96,23 @@ TEST_F(E2eTest, RefusedMemoryFilesFallBackToAPrivateFileOrSayWhy) {
     ASSERT_TRUE(waitForViewable(menuTitle, menuAfterGivingUp));
     EXPECT_TRUE(waitUntil([&] { return disc.programOutput().find("player cannot be loaded") != std::string::npos; }))
         << "standard error: " << disc.programOutput();
+}
+
+// The program's own code is carried as a module too, and the same refusals can leave no file to load it from: the
+// program then says why and ends with failure, instead of running on with nothing on the screen. (It also asks the
+// desktop for a message box, which this X server, with neither core fonts nor zenity, cannot show.)
+TEST_F(E2eTest, WhereItsOwnCodeCannotBeLoadedTheProgramSaysWhyAndEnds) {
+    disc.putClip(E2E_SAMPLE_CLIP);
+    disc.putCommandIni("explorer\r\n");
+    program = disc.start({.env = {{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM},
+                                  {"DISCMENU_REFUSE", "memfd,tmpfile"},
+                                  {"DISCMENU_HINDER", "program"}}});
+    const std::optional<int> status = program->waitExit(10s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(status);
+    const std::string output = disc.programOutput();
+    EXPECT_NE(output.find("module_load_shim: refused tmpfile"), std::string::npos) << output;
+    EXPECT_NE(output.find("discmenu cannot start: its code cannot be loaded"), std::string::npos) << output;
+    EXPECT_TRUE(noneViewable(introTitle));
 }
 
 }  // namespace

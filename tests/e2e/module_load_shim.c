@@ -1,9 +1,12 @@
-// Preloaded into the Linux program to stand for machines that hinder loading the player module it carries, which it
-// loads from a file under /proc/self/fd:
+// Preloaded into the Linux program to stand for machines that hinder loading the modules it carries, which it loads
+// from files under /proc/self/fd:
 //   DISCMENU_MODULE_DELAY=<seconds>  the module's loading takes that long (a slow disc); "hang": it never ends
 //   DISCMENU_REFUSE=memfd            memory files are refused (EACCES), as under vm.memfd_noexec=2
 //   DISCMENU_REFUSE=memfd,tmpfile    unnamed private files (O_TMPFILE) are refused too
-// Each hindrance it puts in the way is said on standard error, so a test can tell it really met the program.
+//   DISCMENU_HINDER=program          the hindrances meet the program's own code, not the player module
+// The program's code is loaded on the main thread before anything else runs, the player module on a thread of its
+// own: that is how the shim tells them apart. Each hindrance it puts in the way is said on standard error, so a test
+// can tell it really met the program.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -14,9 +17,15 @@
 #include <string.h>
 #include <unistd.h>
 
+static int hindered(void) {
+    const char* which = getenv("DISCMENU_HINDER");
+    const int program = which && strcmp(which, "program") == 0;
+    return (gettid() == getpid()) == program;
+}
+
 static int refused(const char* what) {
     const char* list = getenv("DISCMENU_REFUSE");
-    if (!list || !strstr(list, what)) return 0;
+    if (!list || !strstr(list, what) || !hindered()) return 0;
     fprintf(stderr, "module_load_shim: refused %s\n", what);
     return 1;
 }
@@ -25,7 +34,7 @@ void* dlopen(const char* file, int mode) {
     static void* (*real)(const char*, int);
     if (!real) real = (void* (*)(const char*, int))dlsym(RTLD_NEXT, "dlopen");
     const char* delay = getenv("DISCMENU_MODULE_DELAY");
-    if (delay && file && strncmp(file, "/proc/self/fd/", 14) == 0) {
+    if (delay && file && strncmp(file, "/proc/self/fd/", 14) == 0 && hindered()) {
         fprintf(stderr, "module_load_shim: delaying the module's loading\n");
         if (strcmp(delay, "hang") == 0)
             for (;;) pause();
