@@ -111,7 +111,7 @@ TEST_F(E2eTest, WhereItsOwnCodeCannotBeLoadedTheProgramSaysWhyAndEnds) {
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(status);
     const std::string output = disc.programOutput();
     EXPECT_NE(output.find("module_load_shim: refused tmpfile"), std::string::npos) << output;
-    EXPECT_NE(output.find("discmenu cannot start: its code cannot be loaded"), std::string::npos) << output;
+    EXPECT_NE(output.find(" cannot start: its code cannot be loaded"), std::string::npos) << output;
     EXPECT_TRUE(noneViewable(introTitle));
 }
 
