@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/menu_file.h"
+#include "kit/menu_check.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "tests/kit/kit_fixture.h"
 
@@ -251,6 +252,12 @@ TEST_F(MenuBrandTest, ImageNamesThePublishersIconInAutorunInf) {
     }
     SDL_FreeSurface(surface);
     EXPECT_EQ(differing, 0) << "the icon's pixels are not the menu folder's icon";
+}
+
+// The kit checks a menu file against the version of the programs beside it, read from the mark each program's file
+// carries. The Linux program's code is packed inside its file, so the file carries the mark outside it too.
+TEST(ProgramFileVersion, IsReadFromTheBuiltLinuxProgram) {
+    EXPECT_EQ(kit::programFileVersion(KIT_SAMPLE_DISC "/discmenu"), std::string(menufile::programVersion()));
 }
 
 }  // namespace
