@@ -1,5 +1,6 @@
 #include "runtime/linux/executable_module_file.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <lzma.h>
 #include <sys/mman.h>
@@ -131,6 +132,18 @@ posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint
     }
     whyNot = reasons;
     return {};
+}
+
+void* loadModule(posix::UniqueFd file, std::string& whyNot) {
+    void* module = dlopen(("/proc/self/fd/" + std::to_string(file.get())).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* reason = dlerror();
+        whyNot = reason ? reason : "the system's loader refused it";
+        return nullptr;
+    }
+    // Never closed, as the module is never unloaded; it is closed on exec like every file the program makes.
+    file.release();
+    return module;
 }
 
 }  // namespace rt

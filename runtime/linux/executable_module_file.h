@@ -15,4 +15,10 @@ namespace rt {
 // descriptor when no way works, with the reason in `whyNot`.
 posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint8_t> compressed, std::string& whyNot);
 
+// Loads the module in `file` (made by executableModuleFile) with every symbol bound now, and keeps the file open for
+// as long as the process runs: the system's loader knows a module by the name it was loaded under, so a module loaded
+// later through the same /proc/self/fd number would be taken for this one. Null when the loader refuses the module (a
+// library it needs is missing, say), with the loader's reason in `whyNot`.
+void* loadModule(posix::UniqueFd file, std::string& whyNot);
+
 }  // namespace rt

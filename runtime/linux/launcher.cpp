@@ -10,6 +10,7 @@
 #include "common/menu_file.h"
 #include "runtime/linux/program_module.h"
 #include "runtime/linux/program_read_ahead.h"
+#include "runtime/posix/standard_streams.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ void reportCannotStart(const std::string& whyNot) {
 }  // namespace
 
 int main() {
-    // First, while the drive has nothing else to do: the whole launcher, the packed code in it, in one sweep.
+    // Before any file is made: a module file that got the number of a closed standard stream would take its place.
+    rt::posix::reopenClosedStandardStreams();
+    // Then, while the drive has nothing else to do: the whole launcher, the packed code in it, in one sweep.
     rt::readProgramFileAheadOnce();
     std::string whyNot;
     if (const rt::ProgramEntry program = rt::loadProgramModule(rt::builtInProgramModule(), whyNot)) return program();

@@ -16,16 +16,16 @@ namespace {
 
 const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule) {
     std::string whyNot;
-    const posix::UniqueFd file = executableModuleFile("discmenu-reader", compressedModule, whyNot);
+    posix::UniqueFd file = executableModuleFile("discmenu-reader", compressedModule, whyNot);
     if (file.get() < 0) {
         // Not the usual machine without FFmpeg: this one will not run the player's code from any file the program
         // can make, and whoever looks after it should hear why the intro was skipped.
         std::fprintf(stderr, "discmenu: the intro is skipped, its player cannot be loaded: %s\n", whyNot.c_str());
         return nullptr;
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(file.get());
-    // Every symbol is bound now, on this thread, not at the first call on the player's.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Every symbol is bound now, on this thread, not at the first call on the player's. The usual machine without
+    // FFmpeg's libraries stops here, and the intro is skipped without a word.
+    void* handle = loadModule(std::move(file), whyNot);
     if (!handle) return nullptr;
     using Entry = const discmenu_reader_calls* (*)();
     const auto entry = reinterpret_cast<Entry>(dlsym(handle, DISCMENU_READER_MODULE_ENTRY));

@@ -19,13 +19,11 @@
 #include "runtime/posix/read_ahead.h"
 #include "runtime/posix/single_start.h"
 #include "runtime/posix/single_start_name.h"
-#include "runtime/posix/standard_streams.h"
 #include "runtime/sdl/sdl_backend.h"
 
 namespace rt {
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
-    posix::reopenClosedStandardStreams();
     // Before SDL or the player start any thread, so that every thread leaves these signals to it.
     posix::QuitSignals quitSignals;
     // Before the display is opened: a later start for a disc already running shows nothing, plays

@@ -19,14 +19,14 @@ std::vector<std::uint8_t> builtProgramModule() {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(ProgramModule, TheBuiltCodeLoadsWithItsEntryPoint) {
+// Each case is loaded beside the program's own code, as in the running program: the system's loader knows a module by
+// the name it was loaded under, and a module loaded through a /proc/self/fd number the program's code had used would
+// be taken for it.
+TEST(ProgramModule, LoadsWithItsEntryPointAndRefusesADamagedOrForeignModuleWithTheReason) {
     const std::vector<std::uint8_t> packed = builtProgramModule();
     std::string whyNot;
-    EXPECT_NE(rt::loadProgramModule(packed, whyNot), nullptr) << whyNot;
-}
+    ASSERT_NE(rt::loadProgramModule(packed, whyNot), nullptr) << whyNot;
 
-TEST(ProgramModule, ADamagedOrForeignModuleIsRefusedWithTheReason) {
-    const std::vector<std::uint8_t> packed = builtProgramModule();
     const std::vector<std::uint8_t> notXz = {'E', 'L', 'F', 0, 1, 2, 3};
     const struct {
         const char* name;
@@ -40,9 +40,9 @@ TEST(ProgramModule, ADamagedOrForeignModuleIsRefusedWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string whyNot;
-        EXPECT_EQ(rt::loadProgramModule(c.bytes, whyNot), nullptr);
-        EXPECT_NE(whyNot.find(c.reason), std::string::npos) << whyNot;
+        std::string refusal;
+        EXPECT_EQ(rt::loadProgramModule(c.bytes, refusal), nullptr);
+        EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
     }
 }
 
