@@ -117,22 +117,39 @@ public:
     }
 
 private:
+    // Both come on the real playback's threads, never with the shared mutex held.
     void stateChanged(PlayState state) override {
-        std::lock_guard lock(reportMutex_);
-        if (cutOff_) return;
-        heardFromReal_ = true;
-        if (state != PlayState::transitioning) sawFirstPicture();
-        listener_.stateChanged(state);
+        bool limitEnded = false;
+        {
+            std::lock_guard lock(reportMutex_);
+            if (cutOff_) return;
+            heardFromReal_ = true;
+            if (state != PlayState::transitioning) limitEnded = sawFirstPicture();
+            listener_.stateChanged(state);
+        }
+        if (limitEnded) limitNoLongerDue();
     }
     void frameReady(std::shared_ptr<const Image> frame) override {
-        std::lock_guard lock(reportMutex_);
-        if (cutOff_) return;
-        sawFirstPicture();
-        listener_.frameReady(std::move(frame));
+        bool limitEnded = false;
+        {
+            std::lock_guard lock(reportMutex_);
+            if (cutOff_) return;
+            limitEnded = sawFirstPicture();
+            listener_.frameReady(std::move(frame));
+        }
+        if (limitEnded) limitNoLongerDue();
     }
-    void sawFirstPicture() {
+    // Whether a limit was running.
+    bool sawFirstPicture() {
         expecting_ = false;
-        due_.reset();
+        return std::exchange(due_, std::nullopt).has_value();
+    }
+    // The timing thread would otherwise wake when the limit would have run out, long after the intro has moved on (a
+    // short intro's menu is idle by then). Taken after the report's own lock, as the timing thread takes them in the
+    // other order; taking the shared lock orders the change before the thread's next look at the deadlines.
+    void limitNoLongerDue() {
+        { std::lock_guard lock(shared_->mutex); }
+        shared_->deadlinesChanged.notify_all();
     }
 
     void cannotPlay() {
@@ -172,9 +189,11 @@ private:
     }
 
     // Pausing holds the first picture's limit, stopping ends it, and playing starts it again where it was held or
-    // where a new playback begins.
+    // where a new playback begins. Called with the shared mutex held; the timing thread hears of every deadline set
+    // or dropped, so that it neither misses one nor wakes for one that is gone.
     void trackLimit(Wish wish) {
         bool restart = false;
+        bool dropped = false;
         {
             std::lock_guard lock(reportMutex_);
             switch (wish) {
@@ -182,18 +201,16 @@ private:
                     restart = (expecting_ && !due_) || (wish_ == Wish::stop && !real_);
                     break;
                 case Wish::pause:
-                    due_.reset();
+                    dropped = std::exchange(due_, std::nullopt).has_value();
                     break;
                 case Wish::stop:
                     expecting_ = false;
-                    due_.reset();
+                    dropped = std::exchange(due_, std::nullopt).has_value();
                     break;
             }
         }
-        if (restart) {
-            startWaiting();
-            shared_->deadlinesChanged.notify_all();
-        }
+        if (restart) startWaiting();
+        if (restart || dropped) shared_->deadlinesChanged.notify_all();
     }
 
     std::shared_ptr<DeferredPlaybackFactory::Shared> shared_;

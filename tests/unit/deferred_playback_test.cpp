@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -199,6 +202,77 @@ TEST(DeferredPlayback, TheFirstPicturesLimitCountsFromTheAskingToPlay) {
         ASSERT_TRUE(
             changed.wait_for(lock, 5s, [&] { return !log.states.empty() && log.states.back() == PlayState::stopped; }));
         EXPECT_EQ(log.states, (std::vector<PlayState>{PlayState::transitioning, PlayState::stopped}));
+    }
+}
+
+// The threads of this process by id, with how often each has gone to sleep: the timing thread's sleeps show whether
+// it wakes when nothing is due. Empty where the system does not list them.
+std::map<std::string, long> sleepsByThread() {
+    std::map<std::string, long> sleeps;
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sleeps[task.path().filename().string()] = std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+#endif
+    return sleeps;
+}
+
+// Once no first picture is awaited, the timing thread sleeps until it is needed again: it does not wake when the
+// limit would have run out, which for a short intro is while its menu sits idle.
+TEST(DeferredPlayback, TheTimingThreadDoesNotWakeForALimitThatNoLongerRuns) {
+    using namespace std::chrono_literals;
+    if (sleepsByThread().empty()) GTEST_SKIP() << "the system does not list this process's threads";
+    struct EndCase {
+        const char* name;
+        void (*end)(rt::PlaybackControl& playback, rt::PlaybackListener& real);
+    };
+    const EndCase cases[] = {
+        {"a picture came", [](rt::PlaybackControl&, rt::PlaybackListener& real) { real.frameReady(nullptr); }},
+        {"playing began",
+         [](rt::PlaybackControl&, rt::PlaybackListener& real) { real.stateChanged(PlayState::playing); }},
+        {"the player paused", [](rt::PlaybackControl& playback, rt::PlaybackListener&) { playback.pause(); }},
+        {"the player stopped", [](rt::PlaybackControl& playback, rt::PlaybackListener&) { playback.stop(); }},
+    };
+    constexpr auto limit = 800ms;
+    struct Running {
+        std::unique_ptr<rt::playback::DeferredPlaybackFactory> deferred;
+        ScriptedPlayback::Record record;
+        StateLog log;
+        std::unique_ptr<rt::PlaybackControl> playback;
+        std::string timingThread;
+    };
+    // All cases at once, each factory's timing thread told apart by the thread it added.
+    std::vector<Running> running(std::size(cases));
+    for (Running& r : running) {
+        const auto before = sleepsByThread();
+        r.deferred = std::make_unique<rt::playback::DeferredPlaybackFactory>(
+            rt::playback::DeferredPlaybackFactory::FileCheck{}, limit);
+        for (const auto& [thread, sleeps] : sleepsByThread())
+            if (!before.count(thread)) r.timingThread = thread;
+        ASSERT_FALSE(r.timingThread.empty());
+        r.deferred->provide(ScriptedPlayback::factory(r.record));
+        r.playback = r.deferred->factory()("/disc/velk.avi", {}, r.log);
+        ASSERT_NE(r.record.listener, nullptr);
+    }
+    // Each timing thread first settles into waiting for its limit, then hears of the change at once and goes back to
+    // sleep; from then on nothing may wake it.
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(limit / 4);
+    for (std::size_t i = 0; i < std::size(cases); ++i) cases[i].end(*running[i].playback, *running[i].record.listener);
+    std::this_thread::sleep_for(limit / 4);
+    const auto settled = sleepsByThread();
+    std::this_thread::sleep_until(started + limit + limit / 4);
+    const auto later = sleepsByThread();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(later.at(running[i].timingThread), settled.at(running[i].timingThread));
+        EXPECT_TRUE(running[i].log.states.empty() || running[i].log.states.back() != PlayState::stopped);
     }
 }
 
