@@ -3,6 +3,8 @@
 // A start that died leaves nothing behind, and a second disc runs beside the first.
 #include <sys/wait.h>
 
+#include <chrono>
+
 #include "clips.h"
 #include "e2e_test.h"
 
@@ -45,9 +47,18 @@ TEST_P(LaterStartTest, EndsAtOnceAndBringsTheRunningWindowToTheFront) {
     ASSERT_TRUE(running) << "the first start's window never appeared";
     const std::optional<Geometry> place = display->geometry(*running);
     ASSERT_TRUE(place);
-    // Another program's window, opened since, lies over the running one.
+    // Another program's window, opened since, lies over the running one. A window just shown may still come forward
+    // once (Wine raises a window it activates a moment after mapping it), so the cover is raised again until the
+    // running window has stayed behind it for a while.
     const WindowId cover = display->showCover(place->area);
-    ASSERT_FALSE(display->inFront(*running));
+    auto behindSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] {
+        if (display->inFront(*running)) {
+            display->raise(cover);
+            behindSince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - behindSince > 300ms;
+    })) << "the running window kept coming in front of another program's";
 
     const std::unique_ptr<Process> later = disc.start();
     bool laterShowedAWindow = false;

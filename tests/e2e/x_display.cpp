@@ -173,6 +173,11 @@ WindowId XDisplay::showCover(const Rect& area) {
     return cover;
 }
 
+void XDisplay::raise(WindowId window) {
+    XRaiseWindow(display_, window);
+    XSync(display_, False);
+}
+
 void XDisplay::destroy(WindowId window) {
     XDestroyWindow(display_, window);
     XSync(display_, False);

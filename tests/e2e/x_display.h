@@ -59,6 +59,8 @@ public:
     // A plain window of the test's own over `area`, shown in front of everything else, as another
     // program's window the reader opened later would be.
     WindowId showCover(const Rect& area);
+    // Puts a window of ours in front of every other.
+    void raise(WindowId window);
     void destroy(WindowId window);
 
     // Asks the window to close as a window manager does for its close button or Alt+F4: the
