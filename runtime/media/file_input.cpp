@@ -14,12 +14,10 @@ namespace {
 // What the demuxer reads at a time: see file_read_size.h.
 constexpr int readSize = static_cast<int>(fileReadSize);
 
-// How far ahead of the first frame's packets the file is fetched at once when playing begins, in pieces the size of
-// the system's usual read-ahead window (it takes no larger piece at a time). The menu's pictures are read from the
-// disc as soon as the intro plays: the intro's next seconds are asked for first, so that the drive does not go back
-// and forth between the two from the first picture on.
-constexpr off_t startingReadAhead = 384 * 1024;
-constexpr off_t readAheadPiece = 128 * 1024;
+// What is asked for ahead at a time: the size of the system's usual read-ahead window, the largest piece it takes.
+// The first request after the first frame asks for the whole distance, so the intro's next seconds are asked for
+// before the menu's pictures, which are read as soon as the intro plays.
+constexpr std::int64_t readAheadPiece = 128 * 1024;
 
 }  // namespace
 
@@ -52,14 +50,30 @@ std::unique_ptr<FileInput> FileInput::open(const std::string& path) {
     return input;
 }
 
-void FileInput::readAheadFromNow() {
+std::int64_t FileInput::readAheadFor(std::int64_t bytesPerSecond) {
+    const double wanted = static_cast<double>(bytesPerSecond) * readAheadSeconds;
+    if (!(wanted > static_cast<double>(leastReadAhead))) return leastReadAhead;
+    if (wanted >= static_cast<double>(mostReadAhead)) return mostReadAhead;
+    return static_cast<std::int64_t>(wanted);
+}
+
+void FileInput::readAheadFromNow(std::int64_t bytesPerSecond) {
     if (readingAhead_) return;
     readingAhead_ = true;
     ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_NORMAL);
-    const off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
-    if (at < 0) return;
-    for (off_t from = at; from < at + startingReadAhead; from += readAheadPiece)
-        ::posix_fadvise(descriptor_, from, readAheadPiece, POSIX_FADV_WILLNEED);
+    readAhead_ = readAheadFor(bytesPerSecond);
+    askedUpTo_ = at_;
+    keepReadingAhead();
+}
+
+void FileInput::keepReadingAhead() {
+    // Only advice, and cheap where the pages are there already: a request the system cannot take now is made again
+    // by the reads themselves.
+    while (askedUpTo_ < at_ + readAhead_) {
+        ::posix_fadvise(descriptor_, static_cast<off_t>(askedUpTo_), static_cast<off_t>(readAheadPiece),
+                        POSIX_FADV_WILLNEED);
+        askedUpTo_ += readAheadPiece;
+    }
 }
 
 FileInput::~FileInput() {
@@ -71,23 +85,32 @@ FileInput::~FileInput() {
 }
 
 int FileInput::read(void* self, std::uint8_t* buffer, int size) {
-    const int descriptor = static_cast<FileInput*>(self)->descriptor_;
+    auto& input = *static_cast<FileInput*>(self);
     while (true) {
-        const ssize_t got = ::read(descriptor, buffer, static_cast<std::size_t>(size));
-        if (got > 0) return static_cast<int>(got);
+        const ssize_t got = ::read(input.descriptor_, buffer, static_cast<std::size_t>(size));
+        if (got > 0) {
+            input.at_ += got;
+            if (input.readAhead_ > 0) input.keepReadingAhead();
+            return static_cast<int>(got);
+        }
         if (got == 0) return AVERROR_EOF;
         if (errno != EINTR) return AVERROR(errno);
     }
 }
 
 std::int64_t FileInput::seek(void* self, std::int64_t offset, int whence) {
-    const int descriptor = static_cast<FileInput*>(self)->descriptor_;
+    auto& input = *static_cast<FileInput*>(self);
     if (whence & AVSEEK_SIZE) {
         struct stat status {};
-        return ::fstat(descriptor, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : AVERROR(errno);
+        return ::fstat(input.descriptor_, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : AVERROR(errno);
     }
-    const off_t at = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+    const off_t at = ::lseek(input.descriptor_, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    if (at < 0) return AVERROR(errno);
+    // A skip within what is asked for keeps it; elsewhere (a rewind, the index at a file's end) reading ahead starts
+    // again from the new place.
+    if (at < input.at_ || at > input.askedUpTo_) input.askedUpTo_ = at;
+    input.at_ = at;
+    return static_cast<std::int64_t>(at);
 }
 
 }  // namespace rt::media

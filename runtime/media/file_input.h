@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,18 +27,36 @@ public:
     // A regular file is opened with the system asked to read only what the demuxer asks for: the first picture
     // needs the file's headers and one packet, and from a disc every window the system reads on past them comes
     // before it (on a 1x drive a window is most of a second; a large first packet alone set off three of them).
-    // Once the first frame is out, playing wants the system's usual read-ahead back: this gives it, and has the
-    // next few hundred kilobytes fetched at once.
-    void readAheadFromNow();
+    // Once the first frame is out, playing reads ahead: from then on the system is asked to hold the next
+    // readAheadSeconds of the file, at `bytesPerSecond` (the container's rate; 0 when it states none), ahead of
+    // every read.
+    void readAheadFromNow(std::int64_t bytesPerSecond);
+
+    // How far ahead of the demuxer a playing file is fetched. The system's own read-ahead stays one window (128 KiB,
+    // a sixth of a second of a 720p intro) ahead of the reads: whatever else the drive is asked for meanwhile, the
+    // menu's pictures read from the program's file while the intro plays, say, made the intro wait for a seek across
+    // the disc and back, and pictures came late. Two seconds ride out such a visit to another file.
+    static constexpr double readAheadSeconds = 2.0;
+    // The least and the most fetched ahead, whatever the rate says. The system takes only so many requests at a
+    // time before the next one waits (a FUSE file system twelve, say): more than 1 MiB asked for at once made the
+    // reader itself wait, and the first picture came a piece later.
+    static constexpr std::int64_t leastReadAhead = 384 * 1024;
+    static constexpr std::int64_t mostReadAhead = 1024 * 1024;
+    static std::int64_t readAheadFor(std::int64_t bytesPerSecond);
 
 private:
     FileInput(int descriptor, bool seekable) : descriptor_(descriptor), seekable_(seekable) {}
     static int read(void* self, std::uint8_t* buffer, int size);
     static std::int64_t seek(void* self, std::int64_t offset, int whence);
+    // Asks for what is not yet asked for of the `readAhead_` bytes after the reading position.
+    void keepReadingAhead();
 
     int descriptor_;
     bool seekable_;
     bool readingAhead_ = false;
+    std::int64_t at_ = 0;         // the reading position
+    std::int64_t askedUpTo_ = 0;  // where the bytes asked for ahead of it end
+    std::int64_t readAhead_ = 0;  // how far ahead to ask; 0 before playing, and for a pipe
     AVIOContext* context_ = nullptr;
 };
 
