@@ -37,11 +37,13 @@ public:
     // menu's pictures read from the program's file while the intro plays, say, made the intro wait for a seek across
     // the disc and back, and pictures came late. Two seconds ride out such a visit to another file.
     static constexpr double readAheadSeconds = 2.0;
-    // The least and the most fetched ahead, whatever the rate says. The system takes only so many requests at a
-    // time before the next one waits (a FUSE file system twelve, say): more than 1 MiB asked for at once made the
-    // reader itself wait, and the first picture came a piece later.
+    // The least and the most fetched ahead, whatever the rate says. A drive takes only so many requests at a time: a
+    // FUSE file system makes the twelfth wait, reader and all (with 2 MiB asked for, the first picture came a piece
+    // later), and from the ninth on drops the system's own read-ahead, whose pages are then read one by one when the
+    // demuxer reaches them, each after a seek (with 1 MiB, pictures came late at other moments instead). Up to
+    // 640 KiB, the intro's next 0.8 s at 7 Mbit/s, no picture came late in a 24x drive model.
     static constexpr std::int64_t leastReadAhead = 384 * 1024;
-    static constexpr std::int64_t mostReadAhead = 1024 * 1024;
+    static constexpr std::int64_t mostReadAhead = 640 * 1024;
     static std::int64_t readAheadFor(std::int64_t bytesPerSecond);
 
 private:
