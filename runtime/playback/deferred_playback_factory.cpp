@@ -33,6 +33,10 @@ struct DeferredPlaybackFactory::Shared {
     std::condition_variable deadlinesChanged;
     bool closing = false;
     bool timing = false;  // whether the timing thread runs
+    // Real playbacks the timing thread has cut off and is letting go of outside the lock. Until each is gone it may
+    // still report to its stand-in, which must outlive it.
+    int lettingGo = 0;
+    std::condition_variable letGo;
     std::thread timer;
 
     void watchFirstPictures() noexcept;
@@ -52,10 +56,12 @@ public:
     ~StandIn() override {
         std::unique_ptr<PlaybackControl> real;
         {
-            std::lock_guard lock(shared_->mutex);
+            std::unique_lock lock(shared_->mutex);
             std::erase(shared_->waiting, this);
             std::erase(shared_->living, this);
             real = std::move(real_);
+            // A real playback the timing thread took from this stand-in may be reporting to it still.
+            shared_->letGo.wait(lock, [this] { return shared_->lettingGo == 0; });
         }
         // Outside the lock: a real playback's destructor waits for its worker.
         real.reset();
@@ -247,9 +253,12 @@ void DeferredPlaybackFactory::Shared::watchFirstPictures() noexcept {
         }
         if (!givenUp.empty()) {
             // Outside the lock: a real playback's destructor waits for its worker.
+            ++lettingGo;
             lock.unlock();
             givenUp.clear();
             lock.lock();
+            --lettingGo;
+            letGo.notify_all();
             continue;
         }
         if (next)

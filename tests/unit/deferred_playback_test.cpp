@@ -2,10 +2,12 @@
 // the real playback starts with, and a decoder that never comes ends the intro like a file that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -239,7 +241,9 @@ TEST(DeferredPlayback, TheTimingThreadDoesNotWakeForALimitThatNoLongerRuns) {
         {"the player paused", [](rt::PlaybackControl& playback, rt::PlaybackListener&) { playback.pause(); }},
         {"the player stopped", [](rt::PlaybackControl& playback, rt::PlaybackListener&) { playback.stop(); }},
     };
-    constexpr auto limit = 800ms;
+    // Long enough that a thread woken on a busy machine (a sanitizer build, tests run side by side) has gone back
+    // to sleep well before its sleeps are counted.
+    constexpr std::chrono::milliseconds limit = 3s;
     struct Running {
         std::unique_ptr<rt::playback::DeferredPlaybackFactory> deferred;
         ScriptedPlayback::Record record;
@@ -274,6 +278,52 @@ TEST(DeferredPlayback, TheTimingThreadDoesNotWakeForALimitThatNoLongerRuns) {
         EXPECT_EQ(later.at(running[i].timingThread), settled.at(running[i].timingThread));
         EXPECT_TRUE(running[i].log.states.empty() || running[i].log.states.back() != PlayState::stopped);
     }
+}
+
+// A real playback cut off by the limit is let go of on the timing thread, and until it is gone its worker may still
+// report. A stand-in the player lets go of meanwhile waits for it, rather than being reported to after it is freed
+// (which the sanitizer build shows).
+TEST(DeferredPlayback, AStandInOutlivesTheRealPlaybackItsLimitCutOff) {
+    using namespace std::chrono_literals;
+    // Reports once more while it goes, as a worker still running would.
+    struct SlowToGo final : rt::PlaybackControl {
+        rt::PlaybackListener& listener;
+        std::atomic<bool>& gone;
+        SlowToGo(rt::PlaybackListener& listener, std::atomic<bool>& gone) : listener(listener), gone(gone) {}
+        ~SlowToGo() override {
+            std::this_thread::sleep_for(200ms);
+            listener.stateChanged(PlayState::playing);
+            gone = true;
+        }
+        void play() override {}
+        void pause() override {}
+        void stop() override {}
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;
+    struct : rt::PlaybackListener {
+        std::function<void(PlayState)> heard;
+        void stateChanged(PlayState state) override { heard(state); }
+        void frameReady(std::shared_ptr<const rt::Image>) override {}
+    } log;
+    log.heard = [&](PlayState state) {
+        std::lock_guard lock(mutex);
+        stopped = stopped || state == PlayState::stopped;
+        changed.notify_all();
+    };
+    std::atomic<bool> gone = false;
+    rt::playback::DeferredPlaybackFactory deferred({}, 50ms);
+    deferred.provide([&gone](const std::string&, const rt::PlaybackOptions&, rt::PlaybackListener& listener) {
+        return std::make_unique<SlowToGo>(listener, gone);
+    });
+    auto playback = deferred.factory()("/disc/velk.avi", {}, log);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return stopped; }));
+    }
+    playback.reset();
+    EXPECT_TRUE(gone) << "the stand-in went before the real playback that reports to it";
 }
 
 }  // namespace
