@@ -68,17 +68,21 @@ Outcome handOverTo(volatile LONG* published) {
     for (DWORD waited = 0; waited < windowWaitMilliseconds; waited += pollMilliseconds) {
         if (HWND window = shownWindowOf(processId)) {
             if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-            // Raised as well as activated. A window that is still the foreground one and first in
-            // the system's order, under something the system does not count as a window (Wine's
-            // view of another X client's), is left where it is by both: the system sees nothing to
-            // change. Made top-most and then not, it ends where BringWindowToTop puts it, at the top
-            // of the windows that are not top-most, and the change of band is carried out on the
-            // screen whatever the system thought was above it.
             BringWindowToTop(window);
-            constexpr UINT onlyTheOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, onlyTheOrder);
-            SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, onlyTheOrder);
             SetForegroundWindow(window);
+            // A window that is the foreground one and first in the system's order already, under
+            // something the system does not count as a window (Wine's view of another X client's),
+            // is left where it is by both: the system sees nothing to change. Made top-most and then
+            // not, it ends where BringWindowToTop puts it, at the top of the windows that are not
+            // top-most, and the change of band is carried out on the screen whatever the system
+            // thought was above it. Only for the foreground window: one the system did not let come
+            // forward must not be drawn over the window that has the keyboard. Asynchronous, so a
+            // busy running start does not hold this one up.
+            if (GetForegroundWindow() == window) {
+                constexpr UINT onlyTheOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+                SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, onlyTheOrder);
+                SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, onlyTheOrder);
+            }
             break;
         }
         if (WaitForSingleObject(process, pollMilliseconds) == WAIT_OBJECT_0) {
