@@ -34,7 +34,8 @@ constexpr auto patience = std::chrono::seconds(5);
 class FileOnDisk {
 public:
     FileOnDisk() {
-        const fs::path folder = fs::path(::testing::TempDir()) / "file-input-test";
+        // Beside the tests rather than in the temporary folder, which is often in memory.
+        const fs::path folder = fs::current_path() / "file-input-test";
         fs::create_directories(folder);
         path_ = (folder / ("intro-" + std::to_string(::getpid()) + ".avi")).string();
         std::ofstream out(path_, std::ios::binary);
@@ -46,14 +47,31 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Whether the system let go of every page.
+    // Whether the system let go of every page. Pages still being read (what was asked for ahead) are not let go
+    // until they are in, so this tries again for a while.
     bool dropPages() const {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            const int fd = ::open(path_.c_str(), O_RDONLY);
+            if (fd < 0) return false;
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+            if (heldBytes(0, fileSize) == 0) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // Whether reading the file goes through pages the system holds and shows, as it does on a disc: a file system
+    // that reads past them (or keeps its own cache) shows none, and the test has nothing to look at there.
+    bool readsThroughPages() const {
         const int fd = ::open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        char byte = 0;
+        const bool read = ::pread(fd, &byte, 1, 0) == 1;
         ::close(fd);
-        return heldBytes(0, fileSize) == 0;
+        return read && heldBytes(0, page) == page && dropPages();
     }
 
     // How many bytes of [from, to) the system holds in memory.
@@ -97,7 +115,8 @@ void readBytes(FileInput& input, std::int64_t count) {
 
 TEST(FileInput, ReadsOnlyWhatIsAskedForThenKeepsTheNextSecondsAskedForWhereverTheReadingGoes) {
     FileOnDisk file;
-    if (!file.dropPages()) GTEST_SKIP() << "the system keeps this file's pages: " << file.path();
+    if (!file.dropPages() || !file.readsThroughPages())
+        GTEST_SKIP() << "the system does not show which pages of this file it holds, or keeps them: " << file.path();
     const std::unique_ptr<FileInput> input = FileInput::open(file.path());
     ASSERT_NE(input, nullptr);
 
@@ -119,6 +138,7 @@ TEST(FileInput, ReadsOnlyWhatIsAskedForThenKeepsTheNextSecondsAskedForWhereverTh
     EXPECT_TRUE(file.comesToHold(2 * 1024 * 1024 + 128 * 1024, 2 * 1024 * 1024 + 64 * 1024 + ahead));
 
     // And after a rewind it is kept from the start again.
+    ASSERT_TRUE(file.comesToHold(2 * 1024 * 1024, 2 * 1024 * 1024 + 64 * 1024 + ahead));
     ASSERT_TRUE(file.dropPages());
     ASSERT_EQ(avio_seek(input->context(), 0, SEEK_SET), 0);
     readBytes(*input, 16 * 1024);
