@@ -125,31 +125,32 @@ public:
 private:
     // Both come on the real playback's threads, never with the shared mutex held.
     void stateChanged(PlayState state) override {
-        bool limitEnded = false;
-        {
-            std::lock_guard lock(reportMutex_);
-            if (cutOff_) return;
+        passOn(state != PlayState::transitioning, [&] {
             heardFromReal_ = true;
-            if (state != PlayState::transitioning) limitEnded = sawFirstPicture();
             listener_.stateChanged(state);
-        }
-        if (limitEnded) limitNoLongerDue();
+        });
     }
     void frameReady(std::shared_ptr<const Image> frame) override {
+        passOn(true, [&] { listener_.frameReady(std::move(frame)); });
+    }
+    // Hands a report of the real playback on, unless the limit cut it off; one that shows the playback under way
+    // ends the wait for a first picture.
+    template <typename Report>
+    void passOn(bool underWay, Report report) {
         bool limitEnded = false;
         {
             std::lock_guard lock(reportMutex_);
             if (cutOff_) return;
-            limitEnded = sawFirstPicture();
-            listener_.frameReady(std::move(frame));
+            if (underWay) {
+                expecting_ = false;
+                limitEnded = dropDeadline();
+            }
+            report();
         }
         if (limitEnded) limitNoLongerDue();
     }
     // Whether a limit was running.
-    bool sawFirstPicture() {
-        expecting_ = false;
-        return std::exchange(due_, std::nullopt).has_value();
-    }
+    bool dropDeadline() { return std::exchange(due_, std::nullopt).has_value(); }
     // The timing thread would otherwise wake when the limit would have run out, long after the intro has moved on (a
     // short intro's menu is idle by then). Taken after the report's own lock, as the timing thread takes them in the
     // other order; taking the shared lock orders the change before the thread's next look at the deadlines.
@@ -207,11 +208,11 @@ private:
                     restart = (expecting_ && !due_) || (wish_ == Wish::stop && !real_);
                     break;
                 case Wish::pause:
-                    dropped = std::exchange(due_, std::nullopt).has_value();
+                    dropped = dropDeadline();
                     break;
                 case Wish::stop:
                     expecting_ = false;
-                    dropped = std::exchange(due_, std::nullopt).has_value();
+                    dropped = dropDeadline();
                     break;
             }
         }
