@@ -35,7 +35,8 @@ public:
     // How far ahead of the demuxer a playing file is fetched. The system's own read-ahead stays one window (128 KiB,
     // a sixth of a second of a 720p intro) ahead of the reads: whatever else the drive is asked for meanwhile, the
     // menu's pictures read from the program's file while the intro plays, say, made the intro wait for a seek across
-    // the disc and back, and pictures came late. Two seconds ride out such a visit to another file.
+    // the disc and back, and pictures came late. Two seconds ride out such a visit to another file; the bounds below
+    // take the place of that for a file of a high rate.
     static constexpr double readAheadSeconds = 2.0;
     // The least and the most fetched ahead, whatever the rate says. A drive takes only so many requests at a time: a
     // FUSE file system makes the twelfth wait, reader and all (with 2 MiB asked for, the first picture came a piece

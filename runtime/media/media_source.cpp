@@ -125,7 +125,6 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldSt
     if (!hasVideo && !hasAudio) return nullptr;
 
     if (format->start_time != AV_NOPTS_VALUE) source->startTime_ = format->start_time / double(AV_TIME_BASE);
-    if (format->bit_rate > 0) source->bytesPerSecond_ = format->bit_rate / 8;
     if (hasVideo) {
         const AVStream* stream = format->streams[source->video_.streamIndex];
         const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
@@ -256,8 +255,9 @@ void MediaSource::send(Decoder& d, AVPacket& packet) {
 
 MediaSource::Next MediaSource::next(StreamKind kind, AVFrame& into) {
     const Next next = decodeNext(kind, into);
-    // The first frame, of either stream, is out (or there will be none): playing reads ahead from here on.
-    if (next != Next::later) input_->readAheadFromNow(bytesPerSecond_);
+    // The first frame, of either stream, is out (or there will be none): playing reads ahead from here on, at the
+    // rate the container states, if any.
+    if (next != Next::later) input_->readAheadFromNow(format_->bit_rate > 0 ? format_->bit_rate / 8 : 0);
     return next;
 }
 

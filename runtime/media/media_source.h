@@ -99,8 +99,6 @@ private:
     Decoder audio_;
     bool endOfInput_ = false;
     double startTime_ = 0;
-    // The file's rate as its container states it, for reading ahead; 0 when it states none.
-    std::int64_t bytesPerSecond_ = 0;
     double frameInterval_ = 0.04;
 };
 

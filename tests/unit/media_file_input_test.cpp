@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,8 +63,10 @@ public:
     }
 
     // Whether reading the file goes through pages the system holds and shows, as it does on a disc: a file system
-    // that reads past them (or keeps its own cache) shows none, and the test has nothing to look at there.
+    // that reads past them (or keeps its own cache) shows none, and the test has nothing to look at there. The
+    // pages are let go of first, and again after.
     bool readsThroughPages() const {
+        if (!dropPages()) return false;
         const int fd = ::open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
         char byte = 0;
@@ -115,7 +116,7 @@ void readBytes(FileInput& input, std::int64_t count) {
 
 TEST(FileInput, ReadsOnlyWhatIsAskedForThenKeepsTheNextSecondsAskedForWhereverTheReadingGoes) {
     FileOnDisk file;
-    if (!file.dropPages() || !file.readsThroughPages())
+    if (!file.readsThroughPages())
         GTEST_SKIP() << "the system does not show which pages of this file it holds, or keeps them: " << file.path();
     const std::unique_ptr<FileInput> input = FileInput::open(file.path());
     ASSERT_NE(input, nullptr);
