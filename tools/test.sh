@@ -114,7 +114,8 @@ is_needed() {
   return 1
 }
 
-jobs=$(nproc)
+# DISCMENU_JOBS caps the parallel jobs, for several checkouts building on one machine at once.
+jobs=${DISCMENU_JOBS:-$(nproc)}
 # Through the compiler cache where there is one, keyed on paths inside the checkout, so that a fresh
 # clone elsewhere finds what an earlier one compiled.
 compiler_cache=()
