@@ -18,10 +18,14 @@ namespace rt::posix {
 
 namespace {
 
-// A running start answers at once from its own thread; it may still be opening its display when a
-// later start comes, which is the longest it takes. A start that does not answer by then is alive
-// but stuck, and a second intro beside it would not help the reader.
-constexpr int answerWaitMilliseconds = 5000;
+// A running start answers at once from a thread of its own, made before it opens its display. One
+// that has not answered by then is stopped or stuck, and holding the reader's start back for it
+// would lose the double-click: this start runs instead.
+constexpr int answerWaitMilliseconds = 1000;
+// A start that runs beside a silent one holds the next of these places under the disc's name, so
+// that the starts after it come to its window rather than each opening one more intro. Beyond the
+// last, starts run unguarded: that many silent starts of one disc are not worth waiting for.
+constexpr int places = 3;
 // Two starts at the same moment: one binds the name while the other looks. The one that lost waits
 // for the winner to listen, which is a few system calls away.
 constexpr int claimAttempts = 100;
@@ -52,50 +56,102 @@ bool peerIsThisUser(int socket) {
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
 }
 
-enum class Answer { broughtToFront, gone };
+// The name of one place: the disc's own name for the first, with the place's number after it for the others.
+std::string placeName(const std::string& name, int place) {
+    return place == 0 ? name : name + "-" + std::to_string(place);
+}
 
-Answer awaitAnswer(int socket) {
+enum class Finding {
+    broughtToFront,  // a start of this disc runs there and has its window brought forward
+    silent,          // held by a start that does not answer: stopped, stuck, or a stray process
+    free,            // nobody holds it, or its start was ending
+    foreign,         // another user's, or the system would not let this start look
+};
+
+Finding awaitAnswer(int socket) {
     pollfd waiting{socket, POLLIN, 0};
     int ready = 0;
     do {
         ready = ::poll(&waiting, 1, answerWaitMilliseconds);
     } while (ready < 0 && errno == EINTR);
-    // Still alive but silent: it holds the disc all the same.
-    if (ready == 0) return Answer::broughtToFront;
+    if (ready == 0) return Finding::silent;
     char answer = 0;
     // Closed without answering: the running start was ending, and this one takes its place.
-    return ::recv(socket, &answer, 1, 0) == 1 ? Answer::broughtToFront : Answer::gone;
+    return ::recv(socket, &answer, 1, 0) == 1 ? Finding::broughtToFront : Finding::free;
+}
+
+Finding lookAt(const AbstractAddress& address) {
+    UniqueFd later = newSocket();
+    if (later.get() < 0) return Finding::foreign;
+    if (::connect(later.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0) {
+        return peerIsThisUser(later.get()) ? awaitAnswer(later.get()) : Finding::foreign;
+    }
+    if (errno == ECONNREFUSED) return Finding::free;
+    // A queue full of starts waiting for a start that takes none.
+    if (errno == EAGAIN) return Finding::silent;
+    return Finding::foreign;
+}
+
+enum class Claim { held, taken, failed };
+
+Claim claim(const AbstractAddress& address, UniqueFd& listening) {
+    UniqueFd first = newSocket();
+    if (first.get() < 0) return Claim::failed;
+    if (::bind(first.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
+        return errno == EADDRINUSE ? Claim::taken : Claim::failed;
+    }
+    if (::listen(first.get(), SOMAXCONN) != 0) return Claim::failed;
+    listening = std::move(first);
+    return Claim::held;
+}
+
+// Whether the other end of a connected socket has closed it. It sends nothing, so anything but the
+// end of the stream means it is still there.
+bool hasGone(int socket) {
+    char byte = 0;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 }  // namespace
 
 SingleStart::SingleStart(const std::string& name) {
-    const std::optional<AbstractAddress> address = abstractAddress(name);
-    if (!address) return;
-    const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address->address);
+    std::optional<AbstractAddress> addresses[places];
+    for (int place = 0; place < places; ++place) {
+        addresses[place] = abstractAddress(placeName(name, place));
+        if (!addresses[place]) return;
+    }
+    // A silent start is asked once: it will not have woken by the next look.
+    bool silent[places] = {};
     for (int attempt = 0; attempt < claimAttempts; ++attempt) {
-        UniqueFd later = newSocket();
-        if (later.get() < 0) return;
-        if (::connect(later.get(), socketAddress, address->length) == 0) {
-            if (!peerIsThisUser(later.get())) return;
-            if (awaitAnswer(later.get()) == Answer::broughtToFront) {
-                handedOver_ = true;
-                return;
+        // Every place is looked at before one is taken: the disc's running start may be in any of
+        // them once the start in the first has ended.
+        std::optional<int> freePlace;
+        for (int place = 0; place < places; ++place) {
+            if (silent[place]) continue;
+            switch (lookAt(*addresses[place])) {
+                case Finding::broughtToFront:
+                    handedOver_ = true;
+                    return;
+                case Finding::silent:
+                    silent[place] = true;
+                    break;
+                case Finding::free:
+                    if (!freePlace) freePlace = place;
+                    break;
+                case Finding::foreign:
+                    // The program runs unguarded rather than unstarted.
+                    return;
             }
-            continue;
         }
-        // Anything but "nobody listens" (such as a running start with a full queue) leaves the
-        // program unguarded rather than unstarted.
-        if (errno != ECONNREFUSED) return;
-        UniqueFd first = newSocket();
-        if (first.get() < 0) return;
-        if (::bind(first.get(), socketAddress, address->length) == 0) {
-            if (::listen(first.get(), SOMAXCONN) != 0) return;
-            listening_ = std::move(first);
-            return;
+        if (!freePlace) return;
+        switch (claim(*addresses[*freePlace], listening_)) {
+            case Claim::held:
+            case Claim::failed:
+                return;
+            case Claim::taken:
+                std::this_thread::sleep_for(claimRetryPause);
+                break;
         }
-        if (errno != EADDRINUSE) return;
-        std::this_thread::sleep_for(claimRetryPause);
     }
 }
 
@@ -150,8 +206,9 @@ void LaterStartAnswerer::answer(int listeningSocket) {
             if (errno == EAGAIN || errno == ECONNABORTED || errno == EINTR) continue;
             return;
         }
-        // Another user's program knocking is not answered.
-        if (!peerIsThisUser(later.get())) continue;
+        // Another user's program knocking is not answered, nor a start that gave up waiting while
+        // this one was stopped: its reader has the window it opened instead.
+        if (!peerIsThisUser(later.get()) || hasGone(later.get())) continue;
         handOver();
         const char broughtToFront = 'f';
         ::send(later.get(), &broughtToFront, 1, MSG_NOSIGNAL);

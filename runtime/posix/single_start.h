@@ -17,8 +17,10 @@ namespace rt::posix {
 // answer, and ends without opening the display.
 //
 // The guard never stops the program from starting: when the socket cannot be had, when the name is
-// held by another user, or when the first start goes away before it answers, this start runs as
-// if it were the first.
+// held by another user, when the first start goes away before it answers, or when it gives no
+// answer within about a second (stopped, stuck, or a stray process holding the name), this start
+// runs. One that runs beside a silent start holds a further name of the disc's, so the starts after
+// it bring its window forward; starts beside more silent ones than that run unguarded.
 class SingleStart {
 public:
     // An empty name guards nothing.
@@ -36,9 +38,10 @@ private:
 
 // Answers the later starts that connect to `listeningSocket`, while it lives: a thread of its own
 // waits for them in poll(), so the program idling on its menu is never woken for them, and passes
-// each start of the same user to its handler before answering it. Made before the window system and
-// the player's libraries start loading, which a new thread would wait for. Does nothing when the
-// socket is -1 or no thread can be had (later starts then still end, when their wait runs out).
+// each start of the same user that still waits to its handler before answering it. Made before the
+// window system and the player's libraries start loading, which a new thread would wait for. Does
+// nothing when the socket is -1 or no thread can be had (later starts then run once their wait
+// runs out).
 class LaterStartAnswerer {
 public:
     explicit LaterStartAnswerer(int listeningSocket);

@@ -104,6 +104,11 @@ bool Process::running() {
     return got == 0;
 }
 
+void Process::stop() {
+    if (pid_ < 0 || groupKilled_ || status_) return;
+    ::kill(-pid_, SIGSTOP);
+}
+
 void Process::kill() {
     if (pid_ < 0 || groupKilled_) return;
     // The group may hold children even after the program itself has ended. Once is enough: later

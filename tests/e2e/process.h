@@ -36,6 +36,9 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds limit);
     bool running();
     void kill();
+    // Stops the whole group with SIGSTOP, as a debugger or a hung system would leave it: alive, and
+    // answering nothing.
+    void stop();
 
 private:
     pid_t pid_ = -1;

@@ -1,6 +1,7 @@
 // The program starts once per disc: AutoPlay's prompt and a double-click, or two double-clicks,
 // leave one program on the screen, brought to the front, and never a second intro with its sound.
-// A start that died leaves nothing behind, and a second disc runs beside the first.
+// A start that died leaves nothing behind, one that answers nothing is not waited for, and a second
+// disc runs beside the first.
 #include <sys/wait.h>
 
 #include <chrono>
@@ -41,6 +42,21 @@ bool showsAWindow(XDisplay& display, pid_t pid) {
     return false;
 }
 
+// A later start that hands over to the running one: it ends with status 0, never having shown a window.
+void expectEndsWithStatus0ShowingNothing(XDisplay& display, Process& later) {
+    bool showedAWindow = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            showedAWindow = showedAWindow || showsAWindow(display, later.pid());
+            return !later.running();
+        },
+        30s))
+        << "the later start is still running";
+    const std::optional<int> status = later.waitExit(1s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+    EXPECT_FALSE(showedAWindow);
+}
+
 TEST_P(LaterStartTest, EndsAtOnceAndBringsTheRunningWindowToTheFront) {
     const Shown shown = GetParam().shown;
     const std::optional<WindowId> running = startShowing(shown);
@@ -60,18 +76,7 @@ TEST_P(LaterStartTest, EndsAtOnceAndBringsTheRunningWindowToTheFront) {
         return std::chrono::steady_clock::now() - behindSince > 300ms;
     })) << "the running window kept coming in front of another program's";
 
-    const std::unique_ptr<Process> later = disc.start();
-    bool laterShowedAWindow = false;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            laterShowedAWindow = laterShowedAWindow || showsAWindow(*display, later->pid());
-            return !later->running();
-        },
-        20s))
-        << "the later start is still running";
-    const std::optional<int> status = later->waitExit(1s);
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
-    EXPECT_FALSE(laterShowedAWindow);
+    expectEndsWithStatus0ShowingNothing(*display, *disc.start());
 
     EXPECT_TRUE(waitUntil([&] { return display->inFront(*running); })) << "the running window stayed behind";
     EXPECT_TRUE(program->running());
@@ -101,6 +106,21 @@ TEST_F(SingleStartTest, AStartKilledOutrightLeavesNothingThatStopsTheNext) {
     startProgram();
     EXPECT_TRUE(waitForViewable(introTitle)) << "the next start showed no intro";
     EXPECT_TRUE(program->running());
+}
+
+// A running start that answers nothing (stopped here) does not swallow the reader's double-click: the
+// later start shows its own window, and the start after that comes to it.
+TEST_F(SingleStartTest, ALaterStartRunsWhenTheRunningOneGivesNoAnswer) {
+    ASSERT_TRUE(startAtMenu()) << "the first start's menu never appeared";
+    program->stop();
+
+    const std::unique_ptr<Process> later = disc.start();
+    EXPECT_TRUE(waitUntil([&] { return showsAWindow(*display, later->pid()) || !later->running(); }, 30s));
+    EXPECT_TRUE(showsAWindow(*display, later->pid())) << "the later start showed nothing";
+    EXPECT_TRUE(later->running()) << describeStatus(later->waitExit(0ms));
+
+    expectEndsWithStatus0ShowingNothing(*display, *disc.start());
+    EXPECT_TRUE(later->running());
 }
 
 TEST_F(SingleStartTest, ASecondDiscRunsBesideTheFirst) {

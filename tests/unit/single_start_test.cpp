@@ -3,22 +3,34 @@
 #include "runtime/posix/single_start.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <csignal>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "runtime/posix/single_start_name.h"
+#include "runtime/posix/unique_fd.h"
 
 namespace {
 
 using rt::posix::LaterStartAnswerer;
 using rt::posix::SingleStart;
 using rt::posix::singleStartName;
+using rt::posix::UniqueFd;
 
 // --- The name ---
 
@@ -133,6 +145,151 @@ TEST(SingleStart, AStartThatGoesWithoutAnsweringLetsTheWaitingStartRun) {
     // start ends without answering, and the later one must then run.
     first.reset();
     EXPECT_EQ(later.get(), std::make_pair(false, true));
+}
+
+// --- A running start that gives no answer ---
+
+// A running start's answerer that counts the starts it brought its window forward for.
+struct CountingAnswerer {
+    explicit CountingAnswerer(int listeningSocket) : answerer(listeningSocket) {
+        answerer.setHandler([this] { ++broughtForward; });
+    }
+    ~CountingAnswerer() { answerer.setHandler({}); }
+    LaterStartAnswerer answerer;
+    std::atomic<int> broughtForward = 0;
+};
+
+// Something holding the disc's name that never answers a later start.
+class SilentStart {
+public:
+    virtual ~SilentStart() = default;
+};
+
+// A start still opening its display for good, its answerer never made: nobody takes the later start.
+class NeverAccepts : public SilentStart {
+public:
+    explicit NeverAccepts(const std::string& name) : start_(name) {}
+
+private:
+    SingleStart start_;
+};
+
+// A stray process of the same user that takes the later start and holds it without a word.
+class AcceptsAndNeverAnswers : public SilentStart {
+public:
+    explicit AcceptsAndNeverAnswers(const std::string& name)
+        : start_(name), thread_([this, stopped = stop_.get_future()] {
+              pollfd waiting{start_.listeningSocket(), POLLIN, 0};
+              if (::poll(&waiting, 1, 30000) <= 0) return;
+              const UniqueFd held(::accept(start_.listeningSocket(), nullptr, nullptr));
+              stopped.wait();
+          }) {}
+    ~AcceptsAndNeverAnswers() override {
+        stop_.set_value();
+        thread_.join();
+    }
+
+private:
+    SingleStart start_;
+    std::promise<void> stop_;
+    std::thread thread_;
+};
+
+// A running start of the disc, in a process of its own, stopped (SIGSTOP) after it has shown that it
+// answers.
+class Stopped : public SilentStart {
+public:
+    explicit Stopped(const std::string& name) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("no pipe");
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            const SingleStart start(name);
+            LaterStartAnswerer answerer(start.listeningSocket());
+            answerer.setHandler([] {});
+            const char running = start.listeningSocket() >= 0 ? 'y' : 'n';
+            if (::write(ready[1], &running, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char running = 0;
+        const bool told = ::read(ready[0], &running, 1) == 1;
+        ::close(ready[0]);
+        EXPECT_TRUE(told && running == 'y') << "the running start did not take the disc";
+        EXPECT_TRUE(SingleStart(name).handedOver()) << "the running start did not answer before it was stopped";
+        ::kill(child_, SIGSTOP);
+        int status = 0;
+        ::waitpid(child_, &status, WUNTRACED);
+        EXPECT_TRUE(WIFSTOPPED(status));
+    }
+    ~Stopped() override {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+};
+
+struct SilentCase {
+    const char* name;
+    std::function<std::unique_ptr<SilentStart>(const std::string&)> make;
+    friend void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+};
+
+template <class Silent>
+SilentCase silentCase(const char* name) {
+    return {name, [](const std::string& disc) { return std::make_unique<Silent>(disc); }};
+}
+
+class SilentRunningStart : public ::testing::TestWithParam<SilentCase> {};
+
+// The reader's double-click is not lost to a start that never shows itself: the later start runs,
+// guarding the disc in its turn, and the start after it is brought to its window.
+TEST_P(SilentRunningStart, LetsTheLaterStartRunAndTheNextOneComesToIt) {
+    const std::string name = freshName();
+    const std::unique_ptr<SilentStart> silent = GetParam().make(name);
+
+    const SingleStart later(name);
+    EXPECT_FALSE(later.handedOver());
+    ASSERT_GE(later.listeningSocket(), 0) << "the later start runs unguarded";
+    const CountingAnswerer answerer(later.listeningSocket());
+    EXPECT_TRUE(SingleStart(name).handedOver());
+    EXPECT_EQ(answerer.broughtForward, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, SilentRunningStart,
+                         ::testing::Values(silentCase<NeverAccepts>("NeverAccepts"),
+                                           silentCase<AcceptsAndNeverAnswers>("AcceptsAndNeverAnswers"),
+                                           silentCase<Stopped>("Stopped")),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SingleStart, BesideEverySilentStartItCanGuardWithTheStartRunsUnguarded) {
+    const std::string name = freshName();
+    std::vector<std::unique_ptr<SingleStart>> silent;
+    for (;;) {
+        auto start = std::make_unique<SingleStart>(name);
+        ASSERT_FALSE(start->handedOver());
+        if (start->listeningSocket() < 0) break;
+        silent.push_back(std::move(start));
+        ASSERT_LE(silent.size(), 10u) << "every later start beside a silent one takes a further name";
+    }
+    EXPECT_GE(silent.size(), 2u);
+}
+
+// A start that gave up waiting has a window of its own: the running start, once it answers again,
+// does not come in front of it for that start.
+TEST(SingleStart, AStartThatGaveUpWaitingIsNotBroughtToTheRunningWindow) {
+    const std::string name = freshName();
+    const SingleStart first(name);
+    const SingleStart gaveUp(name);
+    ASSERT_FALSE(gaveUp.handedOver());
+
+    const CountingAnswerer answerer(first.listeningSocket());
+    // Answered after the one that gave up, as starts are taken in turn.
+    EXPECT_TRUE(SingleStart(name).handedOver());
+    EXPECT_EQ(answerer.broughtForward, 1);
 }
 
 TEST(SingleStart, StartsOfTwoDiscsBothRun) {
