@@ -1,18 +1,29 @@
 #include "runtime/win32/single_start.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace rt::win32 {
 
 namespace {
 
-// How long a later start waits for the running start to say who it is, and then to show a window:
-// it may have only just started, its window still to come. A start that shows none by then is
-// alive but stuck, and a second intro beside it would not help the reader.
+// How long a later start waits for the running start to say who it is: it writes its number as soon
+// as it has made the shared memory.
 constexpr DWORD processNumberWaitMilliseconds = 2000;
-constexpr DWORD windowWaitMilliseconds = 10000;
+// How long the running start has to show a window and to answer it: about a second from when a
+// later start found it. One that has not by then is stopped, stuck, or not this program, and holding
+// the reader's start back for it would lose the double-click: the later start runs instead. A start
+// in its first seconds is given them to open its window, as the system itself does not count a
+// program that is starting up as not responding.
+constexpr ULONGLONG answerWaitMilliseconds = 1000;
+constexpr ULONGLONG startingUpMilliseconds = 5000;
 constexpr DWORD pollMilliseconds = 20;
+// A start that runs beside a silent one holds the next of these places under the disc's name, so
+// that the starts after it come to its window rather than each opening one more intro. Beyond the
+// last, starts run unguarded.
+constexpr int places = 3;
 // The running start may end while a later one looks at it; the later one then tries again.
 constexpr int claimAttempts = 3;
 
@@ -49,49 +60,105 @@ HWND shownWindowOf(DWORD processId) {
     return search.found;
 }
 
-enum class Outcome { handedOver, gone };
+enum class Finding {
+    broughtToFront,  // a start of this disc runs there and its window was brought forward
+    silent,          // held by a process that shows no window or does not answer it
+    gone,            // held by a start that has ended or never said who it is
+    free,            // nobody holds it
+    foreign,         // the system would not let this start look
+};
 
-Outcome handOverTo(volatile LONG* published) {
+// How long the process has run, or nothing when the system does not say.
+std::optional<ULONGLONG> millisecondsRunning(HANDLE process) {
+    FILETIME created, exited, kernel, user, now;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // In units of 100 ns.
+    return ticks(now) > ticks(created) ? (ticks(now) - ticks(created)) / 10000 : 0;
+}
+
+// Whether the window's thread takes messages: a hung or stopped start would never handle the
+// reader's return to it.
+bool answers(HWND window, ULONGLONG waitMilliseconds) {
+    if (IsHungAppWindow(window)) return false;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                               static_cast<UINT>(waitMilliseconds), &result) != 0;
+}
+
+void bringForward(HWND window) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    // A window that is the foreground one and first in the system's order already, under
+    // something the system does not count as a window (Wine's view of another X client's),
+    // is left where it is by both: the system sees nothing to change. Made top-most and then
+    // not, it ends where BringWindowToTop puts it, at the top of the windows that are not
+    // top-most, and the change of band is carried out on the screen whatever the system
+    // thought was above it. Only for the foreground window: one the system did not let come
+    // forward must not be drawn over the window that has the keyboard. Asynchronous, so a
+    // busy running start does not hold this one up.
+    if (GetForegroundWindow() == window) {
+        constexpr UINT onlyTheOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, onlyTheOrder);
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, onlyTheOrder);
+    }
+}
+
+Finding handOverTo(volatile LONG* published) {
     DWORD processId = 0;
     for (DWORD waited = 0; waited < processNumberWaitMilliseconds; waited += pollMilliseconds) {
         processId = static_cast<DWORD>(InterlockedCompareExchange(published, 0, 0));
         if (processId != 0) break;
         Sleep(pollMilliseconds);
     }
-    // A start that ended before it said who it was.
-    if (processId == 0) return Outcome::gone;
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!process) return Outcome::gone;
+    if (processId == 0) return Finding::gone;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return Finding::gone;
+    ULONGLONG wait = answerWaitMilliseconds;
+    if (const std::optional<ULONGLONG> running = millisecondsRunning(process);
+        running && *running < startingUpMilliseconds) {
+        wait = std::max(wait, startingUpMilliseconds - *running);
+    }
+    const ULONGLONG deadline = GetTickCount64() + wait;
     // For whatever the running start shows next, such as the menu after the intro.
     AllowSetForegroundWindow(processId);
-    Outcome outcome = Outcome::handedOver;
-    for (DWORD waited = 0; waited < windowWaitMilliseconds; waited += pollMilliseconds) {
+    Finding finding = Finding::silent;
+    for (;;) {
         if (HWND window = shownWindowOf(processId)) {
-            if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-            BringWindowToTop(window);
-            SetForegroundWindow(window);
-            // A window that is the foreground one and first in the system's order already, under
-            // something the system does not count as a window (Wine's view of another X client's),
-            // is left where it is by both: the system sees nothing to change. Made top-most and then
-            // not, it ends where BringWindowToTop puts it, at the top of the windows that are not
-            // top-most, and the change of band is carried out on the screen whatever the system
-            // thought was above it. Only for the foreground window: one the system did not let come
-            // forward must not be drawn over the window that has the keyboard. Asynchronous, so a
-            // busy running start does not hold this one up.
-            if (GetForegroundWindow() == window) {
-                constexpr UINT onlyTheOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
-                SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, onlyTheOrder);
-                SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, onlyTheOrder);
+            const ULONGLONG now = GetTickCount64();
+            if (answers(window, std::max(answerWaitMilliseconds, deadline > now ? deadline - now : 0))) {
+                bringForward(window);
+                finding = Finding::broughtToFront;
             }
             break;
         }
         if (WaitForSingleObject(process, pollMilliseconds) == WAIT_OBJECT_0) {
-            outcome = Outcome::gone;
+            finding = Finding::gone;
             break;
         }
+        if (GetTickCount64() >= deadline) break;
     }
     CloseHandle(process);
-    return outcome;
+    return finding;
+}
+
+Finding lookAt(const std::wstring& name) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str());
+    if (!mapping) return GetLastError() == ERROR_FILE_NOT_FOUND ? Finding::free : Finding::foreign;
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
+    const Finding finding = view ? handOverTo(static_cast<volatile LONG*>(view)) : Finding::foreign;
+    if (view) UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    return finding;
+}
+
+// The name of one place: the disc's own name for the first, with the place's number after it for the others.
+std::wstring placeName(const std::wstring& name, int place) {
+    return place == 0 ? name : name + L"-" + std::to_wstring(place);
 }
 
 }  // namespace
@@ -135,30 +202,54 @@ std::wstring realFolderOfThisProgram() {
 }
 
 SingleStart::SingleStart(const std::wstring& name) {
+    // A place whose start is silent is asked once, as is one still held after its start has gone.
+    bool passed[places] = {};
     for (int attempt = 0; attempt < claimAttempts; ++attempt) {
-        HANDLE mapping =
-            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), name.c_str());
+        // Every place is looked at before one is taken: the disc's running start may be in any of
+        // them once the start in the first has ended.
+        std::optional<int> freePlace;
+        bool freePlaceWasHeld = false;
+        for (int place = 0; place < places; ++place) {
+            if (passed[place]) continue;
+            switch (const Finding finding = lookAt(placeName(name, place))) {
+                case Finding::broughtToFront:
+                    handedOver_ = true;
+                    return;
+                case Finding::silent:
+                    passed[place] = true;
+                    break;
+                case Finding::gone:
+                case Finding::free:
+                    if (!freePlace) {
+                        freePlace = place;
+                        freePlaceWasHeld = finding == Finding::gone;
+                    }
+                    break;
+                case Finding::foreign:
+                    // The program runs unguarded rather than unstarted.
+                    return;
+            }
+        }
+        if (!freePlace) return;
+        HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                            placeName(name, *freePlace).c_str());
         if (!mapping) return;
-        const bool running = GetLastError() == ERROR_ALREADY_EXISTS;
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            // Another start took it first, and is looked at again; or something still holds the
+            // shared memory of a start that has gone, which will not change while this one looks.
+            CloseHandle(mapping);
+            passed[*freePlace] = freePlaceWasHeld;
+            continue;
+        }
         void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
         if (!view) {
             CloseHandle(mapping);
             return;
         }
-        auto* published = static_cast<volatile LONG*>(view);
-        if (!running) {
-            InterlockedExchange(published, static_cast<LONG>(GetCurrentProcessId()));
-            mapping_ = mapping;
-            view_ = view;
-            return;
-        }
-        const Outcome outcome = handOverTo(published);
-        UnmapViewOfFile(view);
-        CloseHandle(mapping);
-        if (outcome == Outcome::handedOver) {
-            handedOver_ = true;
-            return;
-        }
+        InterlockedExchange(static_cast<volatile LONG*>(view), static_cast<LONG>(GetCurrentProcessId()));
+        mapping_ = mapping;
+        view_ = view;
+        return;
     }
 }
 

@@ -27,7 +27,10 @@ std::wstring realFolderOfThisProgram();
 // opening it, and takes the running start's place when that one ends first.
 //
 // The guard never stops the program from starting: when the shared memory cannot be had (another
-// user's, say), the program runs as if it were the first.
+// user's, say), or when the process it names shows no window within about a second or does not
+// answer it (stopped, hung, or not this program), this start runs. One that runs beside a silent
+// start holds a further name of the disc's, so the starts after it bring its window forward; starts
+// beside more silent ones than that run unguarded.
 class SingleStart {
 public:
     explicit SingleStart(const std::wstring& name);
@@ -37,6 +40,8 @@ public:
 
     // The disc's running start has its window brought to the front, and this start ends.
     bool handedOver() const { return handedOver_; }
+    // This start holds a name of the disc's, by which later starts find it.
+    bool guards() const { return mapping_ != nullptr; }
 
 private:
     HANDLE mapping_ = nullptr;

@@ -106,7 +106,7 @@ bool Process::running() {
 
 void Process::stop() {
     if (pid_ < 0 || groupKilled_ || status_) return;
-    ::kill(-pid_, SIGSTOP);
+    ::kill(pid_, SIGSTOP);
 }
 
 void Process::kill() {

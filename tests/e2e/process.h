@@ -36,8 +36,9 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds limit);
     bool running();
     void kill();
-    // Stops the whole group with SIGSTOP, as a debugger or a hung system would leave it: alive, and
-    // answering nothing.
+    // Stops the program with SIGSTOP, as a debugger or a hung system would leave it: alive, and
+    // answering nothing. Only the program: under Wine its group may hold the desktop's process, which
+    // every later Windows program waits for.
     void stop();
 
 private:
