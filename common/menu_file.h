@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/menu_file_messages.h"
+#include "runtime/geometry.h"
 
 namespace menufile {
 
@@ -93,11 +94,8 @@ constexpr Item doubledItem(Item item) {
 }
 constexpr bool isDoubled(Item item) { return static_cast<int>(item) >= static_cast<int>(Item::background2x); }
 // The size the menu lays a picture out at: the background 798 x 599, buttons 1..8 212 x 33, 9 and 10
-// 90 x 22, the icon 48 x 48; a picture at twice the size, twice that.
-struct PictureSize {
-    int width;
-    int height;
-};
+// 90 x 22, the icon 48 x 48; a picture at twice the size, twice that. No picture may declare more.
+using PictureSize = rt::PixelSize;
 PictureSize pictureSize(Item item);
 
 // The item's name in messages and in a menu folder ("background", "button03", "button03_2x",

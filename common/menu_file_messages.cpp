@@ -32,6 +32,7 @@ constexpr rt::MessageEntry<MenuFileMessage> english[] = {
     {cannotBeUsedBy, "The menu file {0} cannot be used by discmenu {1}: {2}."},
     {itemNotAPicture, "The menu file {0} cannot be used: its {1} is not a picture."},
     {itemNotOfSize, "The menu file {0} cannot be used: its {1} is not {2} x {3} pixels."},
+    {itemOfOtherFormat, "The menu file {0} cannot be used: its {1} is a {2} picture, not a JPEG, PNG or BMP picture."},
 };
 
 // The items keep the names the menu folder and its text file give them, which the publisher reads there.
@@ -61,6 +62,7 @@ constexpr rt::MessageEntry<MenuFileMessage> simplifiedChinese[] = {
     {cannotBeUsedBy, "菜单文件 {0} 无法被 discmenu {1} 使用：{2}。"},
     {itemNotAPicture, "菜单文件 {0} 无法使用：其中的 {1} 不是图片。"},
     {itemNotOfSize, "菜单文件 {0} 无法使用：其中的 {1} 不是 {2} x {3} 像素。"},
+    {itemOfOtherFormat, "菜单文件 {0} 无法使用：其中的 {1} 是 {2} 图片，不是 JPEG、PNG 或 BMP 图片。"},
 };
 
 }  // namespace

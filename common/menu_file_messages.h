@@ -37,9 +37,10 @@ enum class MenuFileMessage {
     notWebAddress,
     namesNoSite,
     // The program's sentences around a reason
-    cannotBeUsedBy,   // {0} the menu file, {1} the program's version, {2} the reason
-    itemNotAPicture,  // {0} the menu file, {1} the item
-    itemNotOfSize,    // {0} the menu file, {1} the item, {2} width, {3} height in pixels
+    cannotBeUsedBy,     // {0} the menu file, {1} the program's version, {2} the reason
+    itemNotAPicture,    // {0} the menu file, {1} the item
+    itemNotOfSize,      // {0} the menu file, {1} the item, {2} width, {3} height in pixels
+    itemOfOtherFormat,  // {0} the menu file, {1} the item, {2} the picture's format
     count
 };
 

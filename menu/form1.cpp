@@ -4,6 +4,7 @@
 
 #include "common/centre_window.h"
 #include "common/menu_file.h"
+#include "runtime/picture_header.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -58,27 +59,32 @@ void Form1::Form_Load() { centreWindow(*this); }
 
 // The menu is made while the intro is being opened; its pictures are read and decoded only when it first shows:
 // the ten buttons' pictures, then the background.
-std::vector<std::span<const std::uint8_t>> Form1::picturesDecodedOnFirstShow() const {
-    std::vector<std::span<const std::uint8_t>> pictures;
-    for (int n = 1; n <= 10; ++n) pictures.push_back(menuArt_.buttonPicture(n));
-    pictures.push_back(menuArt_.background());
+// Each with the size of its place, which none may exceed.
+std::vector<rt::PictureRequest> Form1::picturesDecodedOnFirstShow() const {
+    std::vector<rt::PictureRequest> pictures;
+    const auto add = [&pictures](std::span<const std::uint8_t> bytes, menufile::Item item) {
+        pictures.push_back({bytes, menufile::pictureSize(item)});
+    };
+    for (int n = 1; n <= 10; ++n) add(menuArt_.buttonPicture(n), menufile::buttonItem(n));
+    add(menuArt_.background(), menufile::Item::background);
     // Then those drawn at twice the size, which a desktop scaled 150 % and more shows in their place;
     // an unscaled one never shows them, and they are not read.
     if (!wantsDoubledPictures()) return pictures;
     for (int n = 1; n <= 10; ++n)
-        if (!menuArt_.buttonPicture2x(n).empty()) pictures.push_back(menuArt_.buttonPicture2x(n));
-    if (!menuArt_.background2x().empty()) pictures.push_back(menuArt_.background2x());
+        if (!menuArt_.buttonPicture2x(n).empty())
+            add(menuArt_.buttonPicture2x(n), menufile::doubledItem(menufile::buttonItem(n)));
+    if (!menuArt_.background2x().empty()) add(menuArt_.background2x(), menufile::Item::background2x);
     return pictures;
 }
 
 void Form1::prepareToShow() {
-    const std::vector<std::span<const std::uint8_t>> pictures = picturesDecodedOnFirstShow();
+    const std::vector<rt::PictureRequest> pictures = picturesDecodedOnFirstShow();
     for (int n = 1; n <= 10; ++n) {
         const menufile::Item item = menufile::buttonItem(n);
-        ImageList1.add(
-            withDoubled(menuPicture(pictures[n - 1], item), menuArt_.buttonPicture2x(n), menufile::doubledItem(item)));
+        ImageList1.add(withDoubled(menuPicture(pictures[n - 1].bytes, item), menuArt_.buttonPicture2x(n),
+                                   menufile::doubledItem(item)));
     }
-    setBackground(withDoubled(menuPicture(pictures[10], menufile::Item::background), menuArt_.background2x(),
+    setBackground(withDoubled(menuPicture(pictures[10].bytes, menufile::Item::background), menuArt_.background2x(),
                               menufile::Item::background2x));
     // Each button starts with its normal picture.
     backImg(0);
@@ -94,20 +100,29 @@ rt::Picture Form1::withDoubled(rt::Picture picture, std::span<const std::uint8_t
 }
 
 // A publisher's picture that does not decode, or is not of the size the menu lays out, is reported
-// with the file it came from rather than drawn wrongly.
+// with the file it came from rather than drawn wrongly. Its header tells both before it is decoded.
 rt::Picture Form1::menuPicture(std::span<const std::uint8_t> bytes, menufile::Item item) {
-    if (!menuArt_.fromPublisher()) return app().decodePicture(bytes);
-    const menufile::PictureSize wanted = menufile::pictureSize(item);
+    const rt::PixelSize wanted = menufile::pictureSize(item);
+    if (!menuArt_.fromPublisher()) return app().decodePicture(bytes, wanted);
+    const auto notOfSize = [&] {
+        return menuError(menufile::MenuFileMessage::itemNotOfSize,
+                         {menuArt_.fileName(), menufile::itemName(item), std::to_string(wanted.width),
+                          std::to_string(wanted.height)});
+    };
+    const rt::PictureHeaderReading header = rt::readPictureHeader(bytes);
+    if (!header.header && header.refusal.kind == rt::PictureRefusal::Kind::otherFormat)
+        throw menuError(menufile::MenuFileMessage::itemOfOtherFormat,
+                        {menuArt_.fileName(), menufile::itemName(item), header.refusal.format});
+    if (header.header && (header.header->width != static_cast<std::uint32_t>(wanted.width) ||
+                          header.header->height != static_cast<std::uint32_t>(wanted.height)))
+        throw notOfSize();
     rt::Picture picture;
     try {
-        picture = app().decodePicture(bytes);
+        picture = app().decodePicture(bytes, wanted);
     } catch (const std::exception&) {
         throw menuError(menufile::MenuFileMessage::itemNotAPicture, {menuArt_.fileName(), menufile::itemName(item)});
     }
-    if (!picture || picture->width != wanted.width || picture->height != wanted.height)
-        throw menuError(menufile::MenuFileMessage::itemNotOfSize,
-                        {menuArt_.fileName(), menufile::itemName(item), std::to_string(wanted.width),
-                         std::to_string(wanted.height)});
+    if (!picture || picture->width != wanted.width || picture->height != wanted.height) throw notOfSize();
     return picture;
 }
 

@@ -32,7 +32,7 @@ public:
 
 protected:
     void prepareToShow() override;
-    std::vector<std::span<const std::uint8_t>> picturesDecodedOnFirstShow() const override;
+    std::vector<rt::PictureRequest> picturesDecodedOnFirstShow() const override;
 
 private:
     std::string readCommand();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "runtime/box_text_renderer.h"
+#include "runtime/picture_rule.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
@@ -203,11 +204,12 @@ std::optional<std::vector<std::uint8_t>> Application::readFile(const std::string
     return backend_.readFile(path, limit);
 }
 
-Picture Application::decodePicture(std::span<const std::uint8_t> bytes) {
+Picture Application::decodePicture(std::span<const std::uint8_t> bytes, PixelSize largest) {
     if (picturePrefetch_) {
         if (std::optional<Picture> ready = picturePrefetch_->take(bytes)) return *ready;
     }
-    return backend_.decodePicture(bytes);
+    return decodeByRule({bytes, largest},
+                        [this](std::span<const std::uint8_t> data) { return backend_.decodePicture(data); });
 }
 
 void Application::preparePicturesAhead(RuntimeKey) {
@@ -220,7 +222,10 @@ void Application::preparePicturesAhead(RuntimeKey) {
     if (listers.empty()) return;
     try {
         picturePrefetch_ = std::make_unique<PicturePrefetch>(
-            [&backend = backend_](std::span<const std::uint8_t> bytes) { return backend.decodePicture(bytes); },
+            [&backend = backend_](const PictureRequest& request) {
+                return decodeByRule(
+                    request, [&backend](std::span<const std::uint8_t> bytes) { return backend.decodePicture(bytes); });
+            },
             std::move(listers));
     } catch (const std::system_error&) {
         // No thread to spare: the pictures are decoded when the form first shows, as they always could be.

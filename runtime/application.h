@@ -85,8 +85,10 @@ public:
     // The whole of a file named the way the forms name files, in one read, or nothing when there is
     // none; see Backend::readFile. Thread-safe.
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t limit);
-    // Decodes a BMP or JPEG picture held in memory, such as the artwork compiled into the program.
-    Picture decodePicture(std::span<const std::uint8_t> bytes);
+    // Decodes a JPEG, PNG or BMP picture held in memory, such as the artwork compiled into the program,
+    // by the picture rule (picture_rule.h): one whose header the rule refuses, or that declares more
+    // than `largest`, never reaches the decoder.
+    Picture decodePicture(std::span<const std::uint8_t> bytes, PixelSize largest);
     // The shell's open operation: hands an address to the desktop's opener. Nothing comes back,
     // failures included.
     void shellExecute(WindowHandle owner, const std::string& operation, const std::string& file,

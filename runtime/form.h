@@ -11,6 +11,7 @@
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/picture.h"
+#include "runtime/picture_rule.h"
 #include "runtime/picture_scaling.h"
 #include "runtime/runtime_key.h"
 
@@ -69,7 +70,7 @@ public:
     void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
     // What lists the pictures prepareToShow will decode, while the form has not yet been shown: the
     // runtime may call it and decode them ahead, off the window's thread. Empty once shown.
-    std::function<std::vector<std::span<const std::uint8_t>>()> picturesToPrepare(RuntimeKey) const {
+    std::function<std::vector<PictureRequest>()> picturesToPrepare(RuntimeKey) const {
         if (prepared_) return {};
         return [this] { return picturesDecodedOnFirstShow(); };
     }
@@ -81,7 +82,7 @@ protected:
     // The bytes of the pictures prepareToShow decodes, which the runtime may decode earlier on a thread
     // of its own; prepareToShow still asks for each, and gets it at once. Called on that thread: it may
     // read them from a file, and touches nothing the window's thread changes.
-    virtual std::vector<std::span<const std::uint8_t>> picturesDecodedOnFirstShow() const { return {}; }
+    virtual std::vector<PictureRequest> picturesDecodedOnFirstShow() const { return {}; }
 
     // Controls are listed from top-most to bottom-most.
     void addControl(Control& control);

@@ -19,7 +19,7 @@ void PicturePrefetch::run() {
     std::vector<Entry> listed;
     for (const Lister& list : listers_) {
         try {
-            for (std::span<const std::uint8_t> bytes : list()) listed.push_back({.bytes = bytes});
+            for (const PictureRequest& request : list()) listed.push_back({.request = request});
         } catch (...) {
         }
     }
@@ -30,16 +30,16 @@ void PicturePrefetch::run() {
     }
     decoded_.notify_all();
     for (std::size_t i = 0;; ++i) {
-        std::span<const std::uint8_t> bytes;
+        PictureRequest request;
         {
             std::lock_guard lock(mutex_);
             if (stopping_ || i == entries_.size()) break;
-            bytes = entries_[i].bytes;
+            request = entries_[i].request;
         }
         Picture picture;
         std::exception_ptr error;
         try {
-            picture = decode_(bytes);
+            picture = decode_(request);
         } catch (...) {
             error = std::current_exception();
         }
@@ -63,7 +63,8 @@ std::optional<Picture> PicturePrefetch::take(std::span<const std::uint8_t> bytes
     std::unique_lock lock(mutex_);
     decoded_.wait(lock, [&] { return listed_; });
     for (Entry& entry : entries_) {
-        if (entry.taken || entry.bytes.data() != bytes.data() || entry.bytes.size() != bytes.size()) continue;
+        const std::span<const std::uint8_t> listed = entry.request.bytes;
+        if (entry.taken || listed.data() != bytes.data() || listed.size() != bytes.size()) continue;
         decoded_.wait(lock, [&] { return entry.done || entry.taken; });
         if (entry.taken) return std::nullopt;
         entry.taken = true;

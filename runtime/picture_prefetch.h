@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/picture.h"
+#include "runtime/picture_rule.h"
 
 namespace rt {
 
@@ -19,10 +20,11 @@ namespace rt {
 // menu then takes the intro's place at once. The bytes must stay where they are while this lives.
 class PicturePrefetch {
 public:
-    using Decoder = std::function<Picture(std::span<const std::uint8_t>)>;
-    // Says which pictures to decode, on the thread: it may read them from a file first. One that
-    // throws lists nothing; whoever needs those pictures meets the error again when asking for them.
-    using Lister = std::function<std::vector<std::span<const std::uint8_t>>()>;
+    using Decoder = std::function<Picture(const PictureRequest&)>;
+    // Says which pictures to decode, and how large each one's place is, on the thread: it may read
+    // them from a file first. One that throws lists nothing; whoever needs those pictures meets the
+    // error again when asking for them.
+    using Lister = std::function<std::vector<PictureRequest>()>;
 
     // Starts at once: lists, then decodes in order. Throws std::system_error when no thread can be
     // started; the pictures are then decoded when they are asked for, as without it.
@@ -39,7 +41,7 @@ public:
 
 private:
     struct Entry {
-        std::span<const std::uint8_t> bytes;
+        PictureRequest request;
         Picture picture;
         std::exception_ptr error;
         bool done = false;

@@ -44,6 +44,13 @@ constexpr MessageEntry<RuntimeMessage> english[] = {
     {invalidPictureNoData, "Invalid picture: no data"},
     {invalidPictureStepFailed, "Invalid picture: {0} failed (0x{1})"},
     {invalidPictureSize, "Invalid picture: {0}x{1} pixels"},
+    {pictureOfOtherFormat, "Invalid picture: it is not a JPEG, PNG or BMP picture: it is a {0} picture"},
+    {pictureOfNoFormatShown, "Invalid picture: it is not a JPEG, PNG or BMP picture"},
+    {pictureHeaderCutShort, "Invalid picture: the {0} picture ends inside its header"},
+    {pictureHeaderDamaged, "Invalid picture: the {0} picture's header is damaged ({1})"},
+    {pictureFormNotShown, "Invalid picture: a {0} picture of a kind not every system shows ({1})"},
+    {pictureLargerThanPlace, "Invalid picture: it is {0}x{1} pixels, larger than the {2}x{3} of its place"},
+    {pictureNotAsDeclared, "Invalid picture: it declares {0}x{1} pixels but decodes to {2}x{3}"},
 };
 
 constexpr MessageEntry<RuntimeMessage> simplifiedChinese[] = {
@@ -83,6 +90,13 @@ constexpr MessageEntry<RuntimeMessage> simplifiedChinese[] = {
     {invalidPictureNoData, "无效的图片：没有数据"},
     {invalidPictureStepFailed, "无效的图片：{0} 失败（0x{1}）"},
     {invalidPictureSize, "无效的图片：{0}x{1} 像素"},
+    {pictureOfOtherFormat, "无效的图片：不是 JPEG、PNG 或 BMP 图片，而是 {0} 图片"},
+    {pictureOfNoFormatShown, "无效的图片：不是 JPEG、PNG 或 BMP 图片"},
+    {pictureHeaderCutShort, "无效的图片：该 {0} 图片在文件头内就结束了"},
+    {pictureHeaderDamaged, "无效的图片：该 {0} 图片的文件头已损坏（{1}）"},
+    {pictureFormNotShown, "无效的图片：并非所有系统都能显示这种 {0} 图片（{1}）"},
+    {pictureLargerThanPlace, "无效的图片：{0}x{1} 像素，大于其位置的 {2}x{3}"},
+    {pictureNotAsDeclared, "无效的图片：声明为 {0}x{1} 像素，解码后却是 {2}x{3}"},
 };
 
 }  // namespace

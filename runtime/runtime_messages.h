@@ -52,6 +52,14 @@ enum class RuntimeMessage {
     invalidPictureNoData,
     invalidPictureStepFailed,  // {0} the decoding step, {1} its error code in hexadecimal
     invalidPictureSize,        // {0} width, {1} height in pixels
+    // The picture rule, decided from the header
+    pictureOfOtherFormat,    // {0} the format's name
+    pictureOfNoFormatShown,  //
+    pictureHeaderCutShort,   // {0} the format
+    pictureHeaderDamaged,    // {0} the format, {1} the part of the header at fault
+    pictureFormNotShown,     // {0} the format, {1} the form, in the format's own terms
+    pictureLargerThanPlace,  // {0} width, {1} height declared, {2} width, {3} height of its place
+    pictureNotAsDeclared,    // {0} width, {1} height declared, {2} width, {3} height decoded
     count
 };
 

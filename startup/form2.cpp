@@ -2,6 +2,7 @@
 
 #include "art/artwork.h"
 #include "common/centre_window.h"
+#include "common/menu_file.h"
 #include "menu/form1.h"
 
 namespace {
@@ -13,7 +14,7 @@ Form2::Form2(rt::Application& app)
     : rt::Form(app, programCaption, 11955, 8970),
       WindowsMediaPlayer1(*this, "WindowsMediaPlayer1", {0, 240, 11895, 9735}) {
     addControl(WindowsMediaPlayer1);
-    setIcon(app.decodePicture(art::icon()));
+    setIcon(app.decodePicture(art::icon(), menufile::pictureSize(menufile::Item::icon)));
     Load = [this] { Form_Load(); };
     WindowsMediaPlayer1.PlayStateChange = [this](std::int32_t newState) {
         WindowsMediaPlayer1_PlayStateChange(newState);
@@ -36,7 +37,7 @@ void Form2::showPublishersIdentity() {
     try {
         if (!art.fromPublisher()) return;
         if (std::optional<std::string> caption = art.caption()) setCaption(*caption);
-        setIcon(app().decodePicture(art.icon()));
+        setIcon(app().decodePicture(art.icon(), menufile::pictureSize(menufile::Item::icon)));
     } catch (const std::exception&) {
         // A damaged file is reported when the menu is to show, not over the intro.
     }

@@ -13,6 +13,7 @@
 #include "runtime/sdl/picture_decoder.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/unit/picture_fixtures.h"
 
 namespace {
 
@@ -164,6 +165,42 @@ TEST_F(PublisherMenuTest, ARefusedMenuFileIsReportedInTheReadersLanguage) {
         EXPECT_TRUE(message.starts_with(c.number)) << message;
         EXPECT_TRUE(message.ends_with(c.ending)) << message;
         EXPECT_NE(message.find(menufile::fileName), std::string::npos) << message;
+    }
+}
+
+// A picture SDL_image would decode but Windows' decoder would not is refused by both programs alike,
+// naming its format; one that declares more than its place is refused before it is decoded.
+TEST_F(PublisherMenuTest, APictureOutsideTheRuleIsRefusedFromItsHeaderBeforeAnyDecoding) {
+    const struct {
+        const char* name;
+        fixture::Bytes background;
+        const char* ending;
+    } cases[] = {
+        {"XPM", fixture::xpm(), " cannot be used: its background is a XPM picture, not a JPEG, PNG or BMP picture."},
+        {"PCX", fixture::pcx(), " cannot be used: its background is a PCX picture, not a JPEG, PNG or BMP picture."},
+        {"30000 x 30000", fixture::jpeg({.width = 30000, .height = 30000}),
+         " cannot be used: its background is not 798 x 599 pixels."},
+        {"arithmetic JPEG", fixture::jpeg({.marker = 0xC9, .width = 798, .height = 599}),
+         " cannot be used: its background is not a picture."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HostBackend freshBackend;
+        freshBackend.folder = folder_.string();
+        int backgroundDecodes = 0;
+        freshBackend.onDecodePicture = [&](std::span<const std::uint8_t> bytes) {
+            if (bytes.size() == c.background.size()) ++backgroundDecodes;
+            return rt::sdl::decodePicture(bytes);
+        };
+        rt::Application freshApp{freshBackend};
+        menufile::MenuContents contents = swappedArt();
+        contents.background = c.background;
+        putMenuFile(menufile::write(contents));
+        freshApp.start<Form1>();
+        test::pump(freshApp, freshBackend);
+        ASSERT_NE(freshApp.errorBox(), nullptr);
+        EXPECT_TRUE(freshApp.errorBox()->message().ends_with(c.ending)) << freshApp.errorBox()->message();
+        EXPECT_EQ(backgroundDecodes, 0);
     }
 }
 
