@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include "common/menu_file.h"
 #include "kit/disc_folder.h"
 #include "kit/media_probe.h"
+#include "kit/picture_check.h"
+#include "runtime/picture_header.h"
+#include "runtime/posix/whole_file.h"
 
 namespace kit {
 
@@ -43,22 +47,46 @@ void checkPicture(const std::string& folder, const Picture& want, Report& report
         report.add(Severity::error, topic, KitMessage::missingFrom, {folder});
         return;
     }
+    // The programs' own rule first, from the header: it names another format, and a picture declaring
+    // a size larger than its place's is told before anything decodes it.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = rt::posix::readWholeFile(path, menufile::largestPicture);
+    } catch (const std::exception& e) {
+        report.add(Severity::error, topic, KitMessage::pictureNotOfFormatBecause,
+                   {want.format, size(want.width, want.height), e.what()});
+        return;
+    }
+    const std::span<const std::uint8_t> picture =
+        bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>();
+    if (std::string problem = pictureFormatProblem(picture, want.file, report.language()); !problem.empty()) {
+        report.add(Severity::error, topic, problem);
+        return;
+    }
+    if (const std::optional<rt::PictureHeader> header = rt::readPictureHeader(picture).header;
+        header && (header->width > static_cast<std::uint32_t>(want.width) ||
+                   header->height > static_cast<std::uint32_t>(want.height))) {
+        report.add(
+            Severity::error, topic, KitMessage::pictureOfWrongSize,
+            {std::to_string(header->width) + "x" + std::to_string(header->height), size(want.width, want.height)});
+        return;
+    }
     std::string why;
     const std::optional<MediaFacts> facts = probeMedia(path, why);
-    const StreamFacts* picture =
+    const StreamFacts* stream =
         facts && facts->streams.size() == 1 && facts->streams[0].kind == StreamFacts::Kind::video ? &facts->streams[0]
                                                                                                   : nullptr;
-    const bool rightFormat = picture && picture->codec == want.codec &&
-                             (*want.pixelFormat == '\0' || picture->pixelFormat == want.pixelFormat);
+    const bool rightFormat =
+        stream && stream->codec == want.codec && (*want.pixelFormat == '\0' || stream->pixelFormat == want.pixelFormat);
     if (!rightFormat) {
         report.add(Severity::error, topic,
                    why.empty() ? KitMessage::pictureNotOfFormat : KitMessage::pictureNotOfFormatBecause,
                    {want.format, size(want.width, want.height), why});
         return;
     }
-    if (picture->width != want.width || picture->height != want.height) {
+    if (stream->width != want.width || stream->height != want.height) {
         report.add(Severity::error, topic, KitMessage::pictureOfWrongSize,
-                   {size(picture->width, picture->height), size(want.width, want.height)});
+                   {size(stream->width, stream->height), size(want.width, want.height)});
         return;
     }
     report.add(Severity::ok, topic, KitMessage::pictureAsNeeded, {want.format, size(want.width, want.height)});

@@ -229,6 +229,9 @@ enum class KitMessage {
     cannotWatchForSignals,  // {0} the system's reason
     iconNotAPicture,
     iconOfWrongSize,  // {0} the width, {1} the height
+    // The picture rule, from a picture's header
+    pictureOfOtherFormat,  // {0} the picture, {1} its format
+    pictureRefusedByRule,  // {0} the picture, {1} the programs' reason
     // What Windows makes of a name, a program and the intro
     nameNotUtf8,
     nameTooLong,  // {0} its length, {1} the longest Joliet allows

@@ -8,6 +8,9 @@
 #include "common/menu_file.h"
 #include "kit/kit_messages.h"
 #include "kit/menu_preview.h"
+#include "kit/picture_check.h"
+#include "runtime/picture_header.h"
+#include "runtime/picture_rule.h"
 #include "runtime/posix/whole_file.h"
 #include "runtime/sdl/picture_decoder.h"
 
@@ -46,18 +49,38 @@ void put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
+namespace {
+
+// The icon as the programs decode it: its header first, so that one declaring any size costs nothing.
+rt::Picture decodedIcon(std::span<const std::uint8_t> icon) {
+    return rt::decodeByRule({icon, menufile::pictureSize(menufile::Item::icon)},
+                            [](std::span<const std::uint8_t> bytes) { return rt::sdl::decodePicture(bytes); });
+}
+
+}  // namespace
+
 std::string menuIconProblem(std::span<const std::uint8_t> icon, rt::Language language) {
+    const menufile::PictureSize side = menufile::pictureSize(menufile::Item::icon);
+    const auto wrongSize = [&] {
+        const std::string values[] = {std::to_string(side.width), std::to_string(side.height)};
+        return kitText(language, KitMessage::iconOfWrongSize, values);
+    };
+    // A format the programs do not show is named; a size other than the icon's is told before decoding.
+    if (std::string problem = pictureFormatProblem(icon, menufile::itemName(menufile::Item::icon), language);
+        !problem.empty())
+        return problem;
+    const rt::PictureHeaderReading header = rt::readPictureHeader(icon);
+    if (!header.header) return kitText(language, KitMessage::iconNotAPicture);
+    if (header.header->width != static_cast<std::uint32_t>(side.width) ||
+        header.header->height != static_cast<std::uint32_t>(side.height))
+        return wrongSize();
     rt::Picture picture;
     try {
-        picture = rt::sdl::decodePicture(icon);
+        picture = decodedIcon(icon);
     } catch (const std::exception&) {
         return kitText(language, KitMessage::iconNotAPicture);
     }
-    constexpr int side = 48;
-    if (!picture || picture->width != side || picture->height != side) {
-        const std::string values[] = {std::to_string(side), std::to_string(side)};
-        return kitText(language, KitMessage::iconOfWrongSize, values);
-    }
+    if (!picture || picture->width != side.width || picture->height != side.height) return wrongSize();
     return {};
 }
 
@@ -124,7 +147,7 @@ std::optional<std::string> menuIconFile(const DiscFolder& disc) {
     const std::optional<menufile::MenuFile> menu = readMenu(disc, why);
     if (!menu) return std::nullopt;
     if (!menuIconProblem(menu->picture(menufile::Item::icon)).empty()) return std::nullopt;
-    const rt::Picture icon = rt::sdl::decodePicture(menu->picture(menufile::Item::icon));
+    const rt::Picture icon = decodedIcon(menu->picture(menufile::Item::icon));
     // One 32-bit picture: its colours bottom-up, then a mask that hides nothing.
     const int side = 48;
     const std::uint32_t maskRow = 8;  // 48 bits, padded to a whole number of 4-byte words

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/kit_messages.h"
+#include "kit/picture_check.h"
 #include "menu/form1.h"
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
@@ -139,6 +140,9 @@ bool savePng(const rt::Image& image, const fs::path& path, std::string& why, rt:
 
 bool menuShows(const std::vector<std::uint8_t>& menuFile, std::string& why, rt::Language language) {
     try {
+        // A picture the rule refuses is named in the kit's words before the menu is run.
+        why = menuPicturesProblem(menuFile, language);
+        if (!why.empty()) return false;
         // On an unscaled desktop and on one at 200 %, which shows the pictures at twice the size.
         return shoot(menuFile, why, 1.0, language).has_value() && shoot(menuFile, why, 2.0, language).has_value();
     } catch (const std::exception& e) {
@@ -157,6 +161,8 @@ bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolde
             why = kitText(language, KitMessage::menuFileCannotBeMade, std::vector<std::string>{e.text(language)});
             return false;
         }
+        why = menuPicturesProblem(file, language);
+        if (!why.empty()) return false;
         // Every picture is taken before any is written: a menu that does not show leaves no preview.
         std::optional<std::vector<Shot>> shots = shoot(file, why, 1.0, language);
         if (!shots) return false;

@@ -12,8 +12,10 @@
 
 #include "common/menu_file.h"
 #include "kit/menu_check.h"
+#include "kit/menu_folder.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/unit/picture_fixtures.h"
 
 namespace kit_test {
 namespace {
@@ -200,6 +202,66 @@ TEST_F(MenuBrandTest, CheckFindsAChangedMenuFileAndAProgramOfAnotherVersion) {
         const KitRun checked = check();
         EXPECT_EQ(checked.status, c.status) << checked.output;
         EXPECT_TRUE(checked.hasLine(c.severity, c.text)) << checked.output;
+    }
+}
+
+// The programs' picture rule, read from the header: brand, preview and check name a picture of another
+// format, and refuse one that declares 30000 x 30000 pixels without decoding it. They run here with their
+// address space held to a few hundred MB, far below the gigabytes its pixels would take.
+TEST_F(MenuBrandTest, APictureTheProgramsWouldRefuseIsNamedFromItsHeaderWithoutDecodingIt) {
+    const std::vector<std::string> limited{"/usr/bin/prlimit", "--as=" + std::to_string(768u << 20), "--"};
+    const auto limitedKit = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = limited;
+        for (const std::string& word : kitCommand(arguments)) argv.push_back(word);
+        return run(argv);
+    };
+    const auto asString = [](const fixture::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const struct {
+        const char* name;
+        const char* stem;
+        const char* extension;
+        fixture::Bytes bytes;
+        std::string finding;
+    } cases[] = {
+        {"GIF", "background", ".png", fixture::text("GIF89a\x1e\0\x1e\0\0\0\0;"),
+         "background is a GIF picture; the programs show only JPEG, PNG and BMP pictures"},
+        {"XPM", "button03", ".bmp", fixture::xpm(),
+         "button03 is a XPM picture; the programs show only JPEG, PNG and BMP pictures"},
+        {"30000 x 30000", "background", ".jpg", fixture::jpeg({.width = 30000, .height = 30000}),
+         "its background is not 798 x 599 pixels"},
+        {"arithmetic coding", "background", ".jpg", fixture::jpeg({.marker = 0xC9, .width = 798, .height = 599}),
+         "background would not show: Invalid picture: a JPEG picture of a kind not every system shows (SOF9)"},
+    };
+    const KitRun branded = brand();
+    ASSERT_EQ(branded.status, 0) << branded.output;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path original = picture(c.stem);
+        const std::string kept = readAll(original);
+        fs::remove(original);
+        const fs::path replaced = menu() / (std::string(c.stem) + c.extension);
+        std::ofstream(replaced, std::ios::binary) << asString(c.bytes);
+
+        const KitRun refused =
+            limitedKit({"brand", menu().string(), disc.folder().string(), "--programs", programs().string()});
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_NE(refused.output.find(c.finding), std::string::npos) << refused.output;
+        const KitRun previewed = limitedKit({"preview", menu().string(), "-o", (disc.root() / "preview").string()});
+        EXPECT_EQ(previewed.status, 1) << previewed.output;
+        EXPECT_NE(previewed.output.find(c.finding), std::string::npos) << previewed.output;
+
+        // The same picture in a menu file on the disc, as a copied disc may hold it.
+        std::string why;
+        const std::optional<menufile::MenuContents> contents =
+            kit::readMenuFolder(menu().string(), std::string(menufile::programVersion()), why);
+        ASSERT_TRUE(contents) << why;
+        const fixture::Bytes menuFile = menufile::write(*contents);
+        disc.file("discmenu.menu", std::string(menuFile.begin(), menuFile.end()));
+        const KitRun checked = limitedKit({"check", disc.folder().string()});
+        EXPECT_EQ(checked.status, 1) << checked.output;
+        EXPECT_TRUE(checked.hasLine("error", c.finding)) << checked.output;
+        fs::remove(replaced);
+        std::ofstream(original, std::ios::binary) << kept;
     }
 }
 
