@@ -96,6 +96,15 @@ else
   echo "no kit in $build; not measured"
 fi
 
+section "Peak memory with a hostile menu file (a background declaring 30000 x 30000 pixels)"
+# The branded disc above, and a copy whose menu file's background is a JPEG header declaring 30000 x 30000
+# pixels: the programs and the kit refuse it from its header, so its figure should read as the good one's.
+if [ -x "$kit" ] && [ -x "$bench_dir/menu_memory_bench" ] && [ -e "$branded/discmenu.menu" ]; then
+  "$bench_dir/menu_memory_bench" --good "$branded" --hostile "$build/bench-media/hostile-disc" --kit "$kit" || status=1
+else
+  echo "no kit, menu_memory_bench or branded disc in $build; not measured"
+fi
+
 section "The Windows program under Wine (X display)"
 # The Windows build beside this one, started by wine in its own quiet prefix. Wine's own start-up is
 # in every figure: on Windows the program starts without it.

@@ -209,4 +209,41 @@ inline Bytes pcx() {
     return b;
 }
 
+// Whole pictures of every form the rule lets through that can be made by code, PNG and BMP, each
+// with its size: what both systems' decoders must decode to that size.
+struct Decodable {
+    std::string name;
+    Bytes bytes;
+    int width, height;
+};
+inline std::vector<Decodable> decodableForms() {
+    std::vector<Decodable> forms;
+    const std::pair<std::uint8_t, std::vector<std::uint8_t>> pngDepths[] = {
+        {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};
+    for (const auto& [type, depths] : pngDepths)
+        for (std::uint8_t depth : depths)
+            for (std::uint8_t interlace : {0, 1})
+                forms.push_back(
+                    {"PNG type " + std::to_string(type) + " depth " + std::to_string(depth) +
+                         (interlace ? " interlaced" : ""),
+                     png({.width = 9, .height = 5, .depth = depth, .colourType = type, .interlace = interlace}), 9, 5});
+    for (std::uint32_t header : {40u, 108u, 124u})
+        for (std::uint32_t bits : {1u, 4u, 8u, 16u, 24u, 32u})
+            forms.push_back({"BMP header " + std::to_string(header) + " bits " + std::to_string(bits),
+                             bmp({.headerSize = header, .bits = bits}), 5, 3});
+    for (std::uint32_t bits : {1u, 4u, 8u, 24u})
+        forms.push_back({"BMP OS/2 bits " + std::to_string(bits), bmp({.headerSize = 12, .bits = bits}), 5, 3});
+    forms.push_back({"BMP top-down", bmp({.height = -3}), 5, 3});
+    forms.push_back({"BMP RLE8", bmp({.bits = 8, .compression = 1}), 5, 3});
+    forms.push_back({"BMP RLE4", bmp({.bits = 4, .compression = 2}), 5, 3});
+    forms.push_back({"BMP 8 bits of 16 colours", bmp({.bits = 8, .colours = 16}), 5, 3});
+    forms.push_back(
+        {"BMP 16 bits 5-6-5", bmp({.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}}), 5, 3});
+    forms.push_back({"BMP 16 bits 5-5-5 V5",
+                     bmp({.headerSize = 124, .bits = 16, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F}}), 5, 3});
+    forms.push_back(
+        {"BMP 32 bits fields", bmp({.bits = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}}), 5, 3});
+    return forms;
+}
+
 }  // namespace fixture
