@@ -126,7 +126,8 @@ public:
     // larger than `limit` bytes (checked before anything is allocated for it). May be called from any
     // thread.
     virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) = 0;
-    // Decodes a BMP or JPEG held in memory. Raises RuntimeError when the bytes are not a picture.
+    // Decodes a JPEG, PNG or BMP held in memory, which the core's picture rule has passed (see
+    // picture_rule.h). Raises RuntimeError when the bytes are not a picture.
     virtual Picture decodePicture(std::span<const std::uint8_t> bytes) = 0;
 
     // Null when no audio device can be opened; the player then plays silently.

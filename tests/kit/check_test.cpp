@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/kit/kit_fixture.h"
+#include "tests/unit/picture_fixtures.h"
 
 namespace kit_test {
 namespace {
@@ -240,11 +241,20 @@ TEST(CheckArt, EveryPictureInTheFormatAndSizeTheMenuNeeds) {
     std::filesystem::copy_file(folder / "button01.bmp", folder / "background.jpg",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(folder / "button10.bmp");
+    // Told from the header: another format named, a size larger than the place's not decoded.
+    const fixture::Bytes gif = fixture::text("GIF89a\x02\x00\x02\x00");
+    const fixture::Bytes huge = fixture::bmp({.width = 30000, .height = 1});
+    std::ofstream(folder / "button02.bmp", std::ios::binary | std::ios::trunc) << std::string(gif.begin(), gif.end());
+    std::ofstream(folder / "button03.bmp", std::ios::binary | std::ios::trunc) << std::string(huge.begin(), huge.end());
     const KitRun bad = runKit({"check", disc.folder().string(), "--art", folder.string()});
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_TRUE(bad.hasLine("error", "art icon.bmp: is 212x33; the menu needs 48x48")) << bad.output;
     EXPECT_TRUE(bad.hasLine("error", "art background.jpg: is not a JPEG")) << bad.output;
     EXPECT_TRUE(bad.hasLine("error", "art button10.bmp: missing")) << bad.output;
+    EXPECT_TRUE(bad.hasLine(
+        "error", "art button02.bmp: button02.bmp is a GIF picture; the programs show only JPEG, PNG and BMP pictures"))
+        << bad.output;
+    EXPECT_TRUE(bad.hasLine("error", "art button03.bmp: is 30000x1; the menu needs 212x33")) << bad.output;
 }
 
 // A name may hold a line break that would forge a finding, an escape sequence that would erase the
