@@ -4,6 +4,6 @@
 
 void centreWindow(rt::Form& form) {
     const rt::Application& app = form.app();
-    form.setLeft((app.screenWidth() - form.Width()) / 2);
-    form.setTop((app.screenHeight() - form.Height()) / 2);
+    form.setLeft((app.screenWidth(form) - form.Width()) / 2);
+    form.setTop((app.screenHeight(form) - form.Height()) / 2);
 }

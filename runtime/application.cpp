@@ -184,10 +184,15 @@ Form* Application::formOf(WindowHandle window) const {
     return found == windows_.end() ? nullptr : found->second;
 }
 
-// The screen is measured at its own scale, as a forms runtime on a scaled desktop counts 1440/dpi
-// twips to a pixel.
-double Application::screenWidth() const { return pixelsToTwips(backend_.screenSize().width, backend_.scale(0)); }
-double Application::screenHeight() const { return pixelsToTwips(backend_.screenSize().height, backend_.scale(0)); }
+// A forms runtime on a scaled desktop counts 1440/dpi twips to a pixel, the screen's too. The
+// screen is measured at the window's scale, which is the screen's own unless the window would not
+// fit the screen at that (see fitting_scale.h).
+double Application::screenWidth(const Form& window) const {
+    return pixelsToTwips(backend_.screenSize().width, window.scale());
+}
+double Application::screenHeight(const Form& window) const {
+    return pixelsToTwips(backend_.screenSize().height, window.scale());
+}
 std::string Application::path() const { return backend_.programFolder(); }
 
 std::string Application::shownPath(const std::string& path) { return backend_.nativePath(path); }

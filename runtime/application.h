@@ -71,8 +71,10 @@ public:
     }
 
     // --- Services for the forms ---
-    double screenWidth() const;   // twips
-    double screenHeight() const;  // twips
+    // The screen's size in twips as a window counts them: at the scale it is drawn at, so that a
+    // window centred on it in twips is centred in its pixels too.
+    double screenWidth(const Form& window) const;
+    double screenHeight(const Form& window) const;
     // The folder holding the program file, without a final separator.
     std::string path() const;
     // Starts a command line built on the application folder; the platform finds the program in it

@@ -99,6 +99,11 @@ public:
 
     // In device pixels.
     virtual PixelSize screenSize() = 0;
+    // The part of the monitor the window is on that panels and the taskbar leave free, in device
+    // pixels and in the coordinates moveWindow takes; for window 0, of the screen screenSize()
+    // measures. A window too large for it at its scale is drawn smaller (see fitting_scale.h).
+    // Empty where the system cannot tell.
+    virtual PixelRect workArea(WindowHandle window) = 0;
     virtual std::string programFolder() = 0;
     // Shows an error in the system's own message box, over the window last shown, and returns
     // once the reader has closed it; returns false at once where the system has no such box and

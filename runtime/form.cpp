@@ -5,14 +5,16 @@
 
 #include "runtime/application.h"
 #include "runtime/canvas.h"
+#include "runtime/fitting_scale.h"
 
 namespace rt {
 
 Form::Form(Application& app, std::string caption, double widthTwips, double heightTwips)
     : app_(app), caption_(std::move(caption)), width_(widthTwips), height_(heightTwips) {
     Backend& backend = app_.backend(RuntimeKey{});
-    // The window is made at the screen's scale and takes its own monitor's once it is there.
-    pictures_.setScale(backend.scale(0));
+    // The window is made at the screen's scale, lowered where it would not fit the screen, and takes
+    // its own monitor's once it is there.
+    pictures_.setScale(usedScale(0));
     const PixelSize size = pixelSize();
     // The pixels themselves are made when the window is first drawn: a form made at start-up but
     // shown only later costs no memory until then.
@@ -20,7 +22,7 @@ Form::Form(Application& app, std::string caption, double widthTwips, double heig
     contents_.height = size.height;
     window_ = backend.createWindow(size, caption_);
     app_.registerWindow(RuntimeKey{}, window_, *this);
-    takeScale(backend.scale(window_));
+    takeScale(usedScale(window_));
 }
 
 Form::~Form() {
@@ -44,7 +46,19 @@ void Form::place() {
 
 PixelSize Form::pixelSize() const { return {twipsToPixel(width_, scale()), twipsToPixel(height_, scale())}; }
 
-void Form::scaleChanged(RuntimeKey) { takeScale(app_.backend(RuntimeKey{}).scale(window_)); }
+void Form::scaleChanged(RuntimeKey) {
+    const double scale = usedScale(window_);
+    // The window system has sized the window for the new monitor's scale; one drawn at a smaller
+    // scale there, or at the one it had, is given back the size it is drawn at.
+    if (scale == pictures_.scale()) app_.backend(RuntimeKey{}).resizeWindow(window_, pixelSize());
+    takeScale(scale);
+}
+
+double Form::usedScale(WindowHandle window) const {
+    Backend& backend = app_.backend(RuntimeKey{});
+    const PixelRect workArea = backend.workArea(window);
+    return fittingScale(backend.scale(window), {workArea.width, workArea.height}, width_, height_);
+}
 
 void Form::takeScale(double scale) {
     if (scale <= 0 || scale == pictures_.scale()) return;

@@ -49,7 +49,9 @@ public:
     std::function<void()> Load;
     std::function<void()> KeyUp;
 
-    // Device pixels per pixel at 96 dots per inch on the monitor the window is on (see geometry.h).
+    // Device pixels per pixel at 96 dots per inch on the monitor the window is on (see geometry.h), or
+    // fewer where the window would not fit there at that scale (see fitting_scale.h). The window's
+    // size, its place, its drawing and the rectangles the pointer hits are all taken at this scale.
     double scale() const { return pictures_.scale(); }
     // A picture as this window draws it, at its own size times the scale.
     const Image& atScale(const Picture& picture) { return pictures_.of(picture); }
@@ -100,6 +102,8 @@ private:
     void place();
     PixelSize pixelSize() const;
     void takeScale(double scale);
+    // The scale the window is drawn at on the monitor `window` is on (0: the screen's).
+    double usedScale(WindowHandle window) const;
 
     Application& app_;
     std::string caption_;

@@ -66,6 +66,8 @@ public:
     PixelSize screen{1024, 768};
     // The desktop's scale: the screen's, and each new window's until moveToScale gives it another.
     double desktopScale = 1.0;
+    // What panels leave of the screen, for every window; unset, the whole screen.
+    std::optional<PixelRect> usableArea;
     std::string folder = "/disc";
     bool audioAvailable = true;
     // Replaces the default start-program behaviour (record and return a task number).
@@ -125,6 +127,9 @@ public:
     BackendEvent waitEvent() override;
     void wake() override;
     PixelSize screenSize() override { return screen; }
+    PixelRect workArea(WindowHandle) override {
+        return usableArea.value_or(PixelRect{0, 0, screen.width, screen.height});
+    }
     std::string programFolder() override { return folder; }
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address, int showCommand) override {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -292,6 +293,17 @@ PixelSize SdlBackend::screenSize() {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
     return {mode.w, mode.h};
+}
+
+PixelRect SdlBackend::workArea(WindowHandle handle) {
+    // SDL reads the window manager's work area (_NET_WORKAREA on X11) and, without one, gives the
+    // display's whole bounds. The area is told in the main screen's coordinates, as windows are placed.
+    SDL_Window* window = windowOf(handle);
+    const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect usable{}, screen{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {};
+    return {usable.x - screen.x, usable.y - screen.y, usable.w, usable.h};
 }
 
 std::string SdlBackend::programFolder() {

@@ -36,6 +36,7 @@ public:
     // Thread-safe: asks the event loop to end the program, as the window system's quit does.
     void requestQuit();
     PixelSize screenSize() override;
+    PixelRect workArea(WindowHandle window) override;
     std::string programFolder() override;
     void logError(const std::string& title, const std::string& text) override;
     void openAddress(const std::string& address, int showCommand) override;

@@ -86,6 +86,10 @@ std::string exeFolder() {
     return narrow(slash == std::wstring::npos ? L"." : path.substr(0, slash));
 }
 
+PixelRect pixelRectOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 }  // namespace
 
 Win32Backend::Win32Backend(SystemServices& system) : system_(system), programFolder_(exeFolder()) {
@@ -351,6 +355,21 @@ void Win32Backend::wake() {
 void Win32Backend::requestQuit() { PostMessageW(messageWindow_, quitMessage, 0, 0); }
 
 PixelSize Win32Backend::screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// What the taskbar and docked bars leave of a monitor, in the virtual screen's coordinates, whose
+// origin is the primary monitor's top left corner, where windows are placed. A per-monitor aware
+// program gets it in device pixels.
+PixelRect Win32Backend::workArea(WindowHandle handle) {
+    if (const PopupWindow* window = windowOf(handle)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(window->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor))
+            return pixelRectOf(monitor.rcWork);
+        return {};
+    }
+    RECT primary{};
+    return SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0) ? pixelRectOf(primary) : PixelRect{};
+}
 
 std::string Win32Backend::programFolder() { return programFolder_; }
 

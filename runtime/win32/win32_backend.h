@@ -40,6 +40,7 @@ public:
     // Thread-safe: asks the event loop to end the program, as the end of the session does.
     void requestQuit();
     PixelSize screenSize() override;
+    PixelRect workArea(WindowHandle window) override;
     std::string programFolder() override;
     void logError(const std::string& title, const std::string& text) override;
     bool showErrorMessage(const std::string& title, const std::string& text) override;

@@ -60,9 +60,10 @@ struct ScaledStart {
     test::HostBackend backend;
     std::unique_ptr<rt::Application> app;
 
-    ScaledStart(double scale, rt::PixelSize screen) {
+    ScaledStart(double scale, rt::PixelSize screen, std::optional<rt::PixelRect> workArea = std::nullopt) {
         backend.desktopScale = scale;
         backend.screen = screen;
+        backend.usableArea = workArea;
         backend.onStartProcess = [](const rt::ProcessRequest&) { return 1L; };
         app = std::make_unique<rt::Application>(backend);
         app->start<Form2>();
@@ -74,19 +75,31 @@ TEST(DesktopScale, BothWindowsKeepTheirSizeInTheDesktopsPixelsAndAreCentred) {
     struct Case {
         double scale;
         rt::PixelSize screen;  // device pixels
+        std::optional<rt::PixelRect> workArea;
         rt::PixelSize window;
         rt::PixelPoint topLeft;
     };
     // 11955 × 8970 twips at 15 / scale twips a device pixel; the place is (screen − window) / 2 in
-    // twips, turned into device pixels by the one rounding rule.
+    // twips, turned into device pixels by the one rounding rule. Where the window would not fit the
+    // work area at the desktop's scale, it takes the largest whole dpi at which it does, and the
+    // screen is measured at that scale.
     const Case cases[] = {
-        {1.0, {1024, 768}, {797, 598}, {114, 85}},      {1.25, {1920, 1080}, {996, 748}, {462, 166}},
-        {1.5, {2560, 1440}, {1196, 897}, {682, 272}},   {2.0, {3840, 2160}, {1594, 1196}, {1123, 482}},
-        {2.0, {1280, 800}, {1594, 1196}, {-157, -198}},
+        {1.0, {1024, 768}, {}, {797, 598}, {114, 85}},
+        {1.25, {1920, 1080}, {}, {996, 748}, {462, 166}},
+        {1.5, {2560, 1440}, {}, {1196, 897}, {682, 272}},
+        {2.0, {3840, 2160}, {}, {1594, 1196}, {1123, 482}},
+        {2.0, {1920, 1080}, {}, {1436, 1078}, {242, 1}},                                // at 173 dpi
+        {2.0, {1920, 1080}, rt::PixelRect{0, 0, 1920, 1040}, {1386, 1040}, {267, 20}},  // 167 dpi, over a taskbar
+        {2.0, {1280, 1024}, {}, {1279, 959}, {1, 32}},                                  // 154 dpi
+        {2.0, {1280, 800}, {}, {1063, 797}, {109, 1}},                                  // 128 dpi
+        {1.0, {800, 600}, {}, {797, 598}, {2, 1}},
+        {1.0, {640, 480}, {}, {797, 598}, {-78, -59}},  // a screen smaller than the window is overhung
+        {2.0, {640, 480}, {}, {797, 598}, {-78, -59}},  // and never drawn below 96 dpi
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale);
-        ScaledStart start(c.scale, c.screen);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " on " << c.screen.width << " x " << c.screen.height
+                                        << (c.workArea ? " less a taskbar" : ""));
+        ScaledStart start(c.scale, c.screen, c.workArea);
         for (rt::Form* form :
              {static_cast<rt::Form*>(&start.app->form<Form2>()), static_cast<rt::Form*>(&start.app->form<Form1>())}) {
             EXPECT_EQ(form->Width(), 11955);
@@ -128,6 +141,52 @@ TEST(DesktopScale, PointerReachesEachButtonWhereItIsDrawn) {
     }
 }
 
+// At 200 % on a 1920 x 1080 screen the menu is drawn at 173 dpi: imgE spans device pixels 1269..1430 x
+// 10..48 there, where at 192 it would span 1408..1587 x 11..54.
+TEST(DesktopScale, MenuDrawnBelowTheDesktopsScaleIsHitWhereItIsDrawn) {
+    ScaledStart start(2.0, {1920, 1080});
+    Form1& menu = start.app->form<Form1>();
+    ASSERT_DOUBLE_EQ(menu.scale(), 173 / 96.0);
+    const std::pair<rt::PixelPoint, const char*> hits[] = {
+        {{1269, 10}, "imgE"},     {{1430, 48}, "imgE"},      {{1268, 30}, "imgBack02"}, {{1431, 30}, "imgBack02"},
+        {{1300, 9}, "imgBack02"}, {{1300, 49}, "imgBack02"}, {{529, 624}, "imgA"},      {{529, 623}, "imgBack"},
+        {{528, 640}, "imgBack"},  {{910, 682}, "imgA"},      {{1435, 1077}, ""},
+    };
+    for (const auto& [at, area] : hits) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        rt::Control* control = menu.controlAt(at);
+        EXPECT_EQ(control ? control->name() : std::string(), area);
+    }
+}
+
+TEST(DesktopScale, WindowCrossingToAMonitorWhereItWouldNotFitTakesTheLargestScaleThatDoes) {
+    struct Step {
+        double monitorScale;
+        double used;
+        rt::PixelSize size;
+    };
+    // One 1920 x 1080 screen for every monitor; from 2 to 2.25 the scale it is drawn at stays 173
+    // dpi, and the window system's size for 2.25 is undone.
+    const Step steps[] = {{2.0, 173 / 96.0, {1436, 1078}},
+                          {2.25, 173 / 96.0, {1436, 1078}},
+                          {1.75, 1.75, {1395, 1047}},
+                          {1.0, 1.0, {797, 598}}};
+    test::HostBackend backend;
+    backend.screen = {1920, 1080};
+    rt::Application app(backend);
+    app.start<Form1>();
+    Form1& menu = app.form<Form1>();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "to a monitor at " << step.monitorScale);
+        backend.moveToScale(menu.hWnd(), step.monitorScale);
+        test::pump(app, backend);
+        ASSERT_EQ(app.errorBox(), nullptr);
+        EXPECT_DOUBLE_EQ(menu.scale(), step.used);
+        EXPECT_EQ(backend.window(menu.hWnd()).size, step.size);
+        EXPECT_EQ(rt::testing::RuntimeAccess::contents(menu).width, step.size.width);
+    }
+}
+
 std::vector<std::uint8_t> copyOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A publisher's menu of the program's own art, with or without its pictures at twice the size.
@@ -160,6 +219,7 @@ protected:
     }
     const rt::Image& showMenuAt(double scale) {
         backend.desktopScale = scale;
+        backend.screen = {3840, 2160};  // where the menu fits at every scale
         app = std::make_unique<rt::Application>(backend);
         app->start<Form1>();
         test::pump(*app, backend);
