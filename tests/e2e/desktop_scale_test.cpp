@@ -1,6 +1,7 @@
 // The program on a desktop scaled through the X resources' Xft.dpi, as desktops and xrdb set it:
 // both windows at the desktop's scale, the intro's video at its own size times the scale, the menu drawn from the art
-// at twice the size (exactly at 200 %, resampled between), and the pointer reaching each button at its edges.
+// at twice the size (exactly at 200 %, resampled between), and the pointer reaching each button at its edges. On a
+// screen too small for the menu at the desktop's scale, all of that at the largest scale at which it fits.
 #include <sys/wait.h>
 
 #include <cmath>
@@ -20,9 +21,15 @@ using namespace std::chrono_literals;
 
 struct ScaleCase {
     int dpi;
+    int screenWidth, screenHeight;
+    // What the windows are drawn at: the desktop's dpi, or where the menu would not fit the screen at
+    // that, the largest whole dpi at which it does.
+    int usedDpi;
     int tolerance;  // largest channel gap a resampled pixel may have from the art at twice the size
 };
-void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.dpi << " dpi"; }
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.dpi << " dpi on " << c.screenWidth << " x " << c.screenHeight;
+}
 
 int channelGap(std::uint32_t a, std::uint32_t b) {
     int largest = 0;
@@ -69,9 +76,9 @@ protected:
 
 TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
     const ScaleCase& c = GetParam();
-    const double scale = c.dpi / 96.0;
+    const double scale = c.usedDpi / 96.0;
     // The server keeps its resources when xrdb, its only client so far, disconnects.
-    PrivateXvfb server(2560, 1600, {"-noreset"});
+    PrivateXvfb server(c.screenWidth, c.screenHeight, {"-noreset"});
     const std::filesystem::path resources = disc.folder().parent_path() / "resources";
     std::ofstream(resources) << "Xft.dpi: " << c.dpi << "\n";
     const ToolResult merged = runTool({E2E_XRDB, "-display", server.name(), "-nocpp", "-merge", resources.string()});
@@ -106,12 +113,16 @@ TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
     ASSERT_TRUE(menu) << "the menu never appeared: " << disc.programOutput();
 
     // 11955 x 8970 twips at 1440/dpi twips a device pixel, centred in twips.
-    const Rect expected{devicePixel((2560 * 15 / scale - 11955) / 2, scale),
-                        devicePixel((1600 * 15 / scale - 8970) / 2, scale), devicePixel(11955, scale),
+    const Rect expected{devicePixel((c.screenWidth * 15 / scale - 11955) / 2, scale),
+                        devicePixel((c.screenHeight * 15 / scale - 8970) / 2, scale), devicePixel(11955, scale),
                         devicePixel(8970, scale)};
     const std::optional<Geometry> placed = screen.geometry(*menu);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->area, expected) << toString(placed->area);
+    // All of it is on the screen, the close button in its top right corner too.
+    EXPECT_TRUE(placed->area.x >= 0 && placed->area.y >= 0 && placed->area.x + placed->area.width <= c.screenWidth &&
+                placed->area.y + placed->area.height <= c.screenHeight)
+        << toString(placed->area) << " is not wholly on the screen";
 
     const Image twice = menuAtTwiceTheSize();
     long away = 0;
@@ -121,7 +132,7 @@ TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
         if (!shot || shot->width != expected.width || shot->height != expected.height) return false;
         away = pixelsAwayFromTheArt(*shot, twice, scale, c.tolerance);
         // Resampling moves edges by a fraction of a pixel: a few edge pixels may differ more.
-        return c.dpi == 192 ? away == 0 : away < shot->width * shot->height / 25;
+        return c.usedDpi == 192 ? away == 0 : away < shot->width * shot->height / 25;
     });
     EXPECT_TRUE(drawn) << away << " pixels differ from the art at twice the size by more than " << c.tolerance;
 
@@ -154,9 +165,13 @@ TEST_P(DesktopScaleTest, MenuTakesTheDesktopsScaleAndIsHitWhereItIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DesktopScaleTest,
-                         ::testing::Values(ScaleCase{120, 48}, ScaleCase{144, 48}, ScaleCase{192, 0}),
+                         ::testing::Values(ScaleCase{120, 2560, 1600, 120, 48}, ScaleCase{144, 2560, 1600, 144, 48},
+                                           ScaleCase{192, 2560, 1600, 192, 0},
+                                           // 1594 x 1196 at 192 dpi would overhang this screen.
+                                           ScaleCase{192, 1920, 1080, 173, 48}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) {
-                             return std::to_string(info.param.dpi) + "Dpi";
+                             return std::to_string(info.param.dpi) + "DpiOn" + std::to_string(info.param.screenWidth) +
+                                    "x" + std::to_string(info.param.screenHeight);
                          });
 
 }  // namespace
