@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace e2e {
@@ -72,6 +74,26 @@ Image menuAtTwiceTheSize() {
         menu.paste(loadPicture(folder + name), {devicePixel(places[k].left, 2), devicePixel(places[k].top, 2)});
     }
     return menu;
+}
+
+namespace {
+int channelGap(std::uint32_t a, std::uint32_t b) {
+    int largest = 0;
+    for (int shift : {0, 8, 16}) largest = std::max(largest, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    return largest;
+}
+
+}  // namespace
+
+long pixelsAwayFromTheArt(const Image& shot, const Image& twice, double scale, int tolerance) {
+    long away = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int tx = std::min(twice.width - 1, static_cast<int>((x + 0.5) * 2 / scale));
+            const int ty = std::min(twice.height - 1, static_cast<int>((y + 0.5) * 2 / scale));
+            away += channelGap(shot.at(x, y), twice.at(tx, ty)) > tolerance;
+        }
+    return away;
 }
 
 }  // namespace e2e

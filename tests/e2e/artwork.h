@@ -58,5 +58,8 @@ int devicePixel(double twips, double scale);
 Image menuAtTwiceTheSize();
 // How blue the part `area` of a picture is on average: a lit bar is blue, a normal one grey.
 double blueness(const Image& picture, const Rect& area);
+// How many of the shot's pixels are further than `tolerance` on some channel from the art at twice
+// the size (menuAtTwiceTheSize), read at the place each device pixel covers on a desktop of this scale.
+long pixelsAwayFromTheArt(const Image& shot, const Image& twice, double scale, int tolerance);
 
 }  // namespace e2e

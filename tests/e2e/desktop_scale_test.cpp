@@ -31,25 +31,6 @@ void PrintTo(const ScaleCase& c, std::ostream* out) {
     *out << c.dpi << " dpi on " << c.screenWidth << " x " << c.screenHeight;
 }
 
-int channelGap(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) largest = std::max(largest, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-    return largest;
-}
-
-// How many of the shot's pixels are further than `tolerance` from the art at twice the size, read
-// at the place each device pixel covers.
-long pixelsAwayFromTheArt(const Image& shot, const Image& twice, double scale, int tolerance) {
-    long away = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const int tx = std::min(twice.width - 1, static_cast<int>((x + 0.5) * 2 / scale));
-            const int ty = std::min(twice.height - 1, static_cast<int>((y + 0.5) * 2 / scale));
-            away += channelGap(shot.at(x, y), twice.at(tx, ty)) > tolerance;
-        }
-    return away;
-}
-
 // The reader's hand (xdotool) works on the display DISPLAY names: the private server's, for a while.
 class HandOnDisplay {
 public:

@@ -1,14 +1,24 @@
 // The Windows program under Wine on a desktop scaled through the prefix's LogPixels, which Wine
 // reports as the monitor's dots per inch: both windows at the desktop's scale and centred by it,
-// the menu drawn from the art at twice the size at 200 %, and the bars lit from their edges.
-// Wine shows every test the session's 1024 x 768 screen, so a scaled window overhangs it and only
-// its part on the screen is looked at.
+// or, where the menu would not fit the screen at that scale, at the largest one at which it does;
+// the menu drawn from the art, lit from its bars' edges and ended from its close button.
+// Wine shows every test the session's 1024 x 768 screen, on which the menu fits at 120 dpi and no more.
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "e2e_test.h"
 
 namespace e2e {
 namespace {
+
+using namespace std::chrono_literals;
+
+struct ScaleCase {
+    int dpi;
+    int usedDpi;  // what the windows are drawn at on the session's screen
+};
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.dpi << " dpi"; }
 
 // Sets the prefix's LogPixels for one test and takes it out again, as a fresh prefix has none.
 class PrefixDpi {
@@ -31,39 +41,39 @@ private:
     }
 };
 
-class WineDesktopScaleTest : public E2eTest, public ::testing::WithParamInterface<int> {};
+class WineDesktopScaleTest : public E2eTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(WineDesktopScaleTest, MenuTakesTheDesktopsScaleAndIsLitFromItsEdges) {
-    const int dpi = GetParam();
-    const double scale = dpi / 96.0;
-    const PrefixDpi prefixDpi(dpi);
+TEST_P(WineDesktopScaleTest, MenuTakesTheDesktopsScaleOrTheLargestThatFitsAndIsLitFromItsEdges) {
+    const ScaleCase& c = GetParam();
+    const double scale = c.usedDpi / 96.0;
+    const PrefixDpi prefixDpi(c.dpi);
+    const Rect screen = display->screen();
+    ASSERT_EQ(screen, (Rect{0, 0, 1024, 768})) << "the cases are for the session's 1024 x 768 screen";
     disc.putCommandIni("explorer\r\n");
     startProgram();
     const std::optional<WindowId> menu = waitForViewable(menuTitle);
     ASSERT_TRUE(menu) << "the menu never appeared";
 
-    const Rect screen = display->screen();
     const Rect expected{devicePixel((screen.width * 15 / scale - 11955) / 2, scale),
                         devicePixel((screen.height * 15 / scale - 8970) / 2, scale), devicePixel(11955, scale),
                         devicePixel(8970, scale)};
     const std::optional<Geometry> placed = display->geometry(*menu);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->area, expected) << toString(placed->area);
+    EXPECT_TRUE(placed->area.x >= 0 && placed->area.y >= 0 && placed->area.x + placed->area.width <= screen.width &&
+                placed->area.y + placed->area.height <= screen.height)
+        << toString(placed->area) << " is not wholly on the screen";
 
-    // The part of the window on the screen, in window pixels.
-    const Rect visible{std::max(0, -expected.x), std::max(0, -expected.y),
-                       std::min(expected.width, screen.width - expected.x) - std::max(0, -expected.x),
-                       std::min(expected.height, screen.height - expected.y) - std::max(0, -expected.y)};
-    if (dpi == 192) {
-        const Image want = menuAtTwiceTheSize().crop(visible);
-        Difference difference;
-        EXPECT_TRUE(waitUntil([&] {
-            const std::optional<Image> shot = display->capture(*menu, visible);
-            if (!shot) return false;
-            difference = compare(*shot, want);
-            return difference.count == 0;
-        })) << describe(difference);
-    }
+    // Resampling moves edges by a fraction of a pixel: a few edge pixels may differ more.
+    const Image twice = menuAtTwiceTheSize();
+    long away = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<Image> shot = display->capture(*menu, {0, 0, expected.width, expected.height});
+        if (!shot) return false;
+        away = pixelsAwayFromTheArt(*shot, twice, scale, 48);
+        return away < shot->width * shot->height / 25;
+    })) << away
+        << " pixels differ from the art at twice the size";
 
     const Rect barA{devicePixel(4400, scale), devicePixel(5190, scale),
                     devicePixel(7580, scale) - devicePixel(4400, scale),
@@ -80,10 +90,21 @@ TEST_P(WineDesktopScaleTest, MenuTakesTheDesktopsScaleAndIsLitFromItsEdges) {
         hand->jumpTo(onScreen(*menu, edge));
         EXPECT_TRUE(waitUntil(barIsLit)) << "imgA is not lit with the pointer on its edge";
     }
+
+    // A click on the close button's last device pixel ends the program.
+    hand->jumpTo(onScreen(*menu, {devicePixel(11910, scale) - 1, devicePixel(410, scale) - 1}));
+    hand->click(1);
+    const std::optional<int> status = program->waitExit(15s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
 }
 
-INSTANTIATE_TEST_SUITE_P(LogPixels, WineDesktopScaleTest, ::testing::Values(120, 144, 192),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Dpi"; });
+// At 144 and 192 dpi the menu (1196 x 897, 1594 x 1196) would overhang the screen: it is drawn at
+// 123 dpi, 1021 x 766.
+INSTANTIATE_TEST_SUITE_P(LogPixels, WineDesktopScaleTest,
+                         ::testing::Values(ScaleCase{120, 120}, ScaleCase{144, 123}, ScaleCase{192, 123}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                             return std::to_string(info.param.dpi) + "Dpi";
+                         });
 
 }  // namespace
 }  // namespace e2e
