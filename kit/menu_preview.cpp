@@ -59,6 +59,8 @@ std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, st
                                        rt::Language language) {
     rt::headless::HeadlessBackend backend;
     backend.desktopScale = scale;
+    // A screen the menu fits on at either scale: on a smaller one it would be drawn at less than 2.
+    backend.screen = {3840, 2160};
     const std::string suffix = scale == 1.0 ? ".png" : "_2x.png";
     backend.folder = programFolder;
     const std::string menuPath = std::string(programFolder) + "\\" + menufile::fileName;
