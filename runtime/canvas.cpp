@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/picture_colour.h"
+
 namespace rt {
 
 namespace {
@@ -20,7 +22,12 @@ void drawImage(Image& destination, const Image& source, PixelPoint topLeft, cons
     const PixelRect area = placed.intersect(clip).intersect(bounds(destination));
     for (int y = area.y; y < area.y + area.height; ++y) {
         const std::uint32_t* from = source.row(y - topLeft.y) + (area.x - topLeft.x);
-        std::copy_n(from, area.width, destination.row(y) + area.x);
+        std::uint32_t* to = destination.row(y) + area.x;
+        if (source.transparent) {
+            std::transform(from, from + area.width, to, to, sourceOver);
+        } else {
+            std::copy_n(from, area.width, to);
+        }
     }
 }
 

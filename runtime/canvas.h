@@ -16,6 +16,7 @@ void outlineRect(Image& destination, const PixelRect& rect, std::uint32_t colour
 // pixel is written twice.
 void fillAround(Image& destination, const PixelRect& rect, const PixelRect& hole, std::uint32_t colour,
                 const PixelRect& clip);
+// An opaque picture is copied; a transparent one is laid over what `destination` already holds there.
 void drawImage(Image& destination, const Image& source, PixelPoint topLeft, const PixelRect& clip);
 
 }  // namespace rt

@@ -41,21 +41,26 @@ std::vector<Tap> taps(int sourceLength, int destinationLength) {
     return result;
 }
 
+// A transparent picture's colours are premultiplied, so its four channels resample alike and a
+// transparent pixel, black at alpha zero, adds nothing to the colour of its neighbours: an edge
+// gets no dark fringe. An opaque picture's alpha byte is zero throughout and stays so.
 struct Channels {
-    double red = 0, green = 0, blue = 0;
+    double alpha = 0, red = 0, green = 0, blue = 0;
     void add(std::uint32_t pixel, double weight) {
+        alpha += weight * (pixel >> 24);
         red += weight * ((pixel >> 16) & 0xFF);
         green += weight * ((pixel >> 8) & 0xFF);
         blue += weight * (pixel & 0xFF);
     }
     void add(const Channels& other, double weight) {
+        alpha += weight * other.alpha;
         red += weight * other.red;
         green += weight * other.green;
         blue += weight * other.blue;
     }
     std::uint32_t pixel() const {
         auto byte = [](double value) { return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L)); };
-        return byte(red) << 16 | byte(green) << 8 | byte(blue);
+        return byte(alpha) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
     }
 };
 
@@ -76,6 +81,7 @@ Image resampled(const Image& source, PixelSize size) {
         }
     }
     Image result(size.width, size.height);
+    result.transparent = source.transparent;
     for (int y = 0; y < size.height; ++y) {
         const Tap& tap = down[static_cast<std::size_t>(y)];
         std::uint32_t* to = result.row(y);
