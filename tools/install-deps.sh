@@ -4,7 +4,7 @@
 #   tools/install-deps.sh [run|test|windows]
 set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config libx11-dev
-      libsdl2-dev libsdl2-image-dev
+      libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
       libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libyuv-dev
       libfontconfig-dev libfreetype-dev liblzma-dev xz-utils
       xvfb ffmpeg xdg-utils)

@@ -3,13 +3,23 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <optional>
 
+#include "runtime/picture_colour.h"
 #include "runtime/runtime_error.h"
+#include "runtime/sdl/png_picture.h"
+#include "runtime/sdl/print_jpeg.h"
 #include "runtime/sdl/surface.h"
 
 namespace rt::sdl {
 
 Picture decodePicture(std::span<const std::uint8_t> bytes) {
+    if (formatCarriesTransparency(bytes)) {
+        std::shared_ptr<Image> png = decodePng(bytes);
+        takeStraightAlpha(*png);
+        return png;
+    }
+    if (std::optional<Picture> print = decodePrintJpeg(bytes)) return *print;
     // SDL_image decodes without the video subsystem, so the headless backend's tests see the
     // same pixels the real program shows.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
