@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/picture_colour.h"
 #include "runtime/runtime_error.h"
 #include "runtime/win32/com_ptr.h"
 
@@ -57,24 +58,41 @@ Picture decodePicture(std::span<const std::uint8_t> bytes) {
           "recognising the picture");
     ComPtr<IWICBitmapFrameDecode> frame;
     check(decoder->GetFrame(0, frame.put()), "decoding the picture");
-    ComPtr<IWICFormatConverter> converter;
-    check(factory->CreateFormatConverter(converter.put()), "converting the picture");
-    // 32 bits a pixel, blue first: in memory that is the runtime's 0x00RRGGBB.
-    check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                WICBitmapPaletteTypeCustom),
-          "converting the picture");
     UINT width = 0, height = 0;
-    check(converter->GetSize(&width, &height), "measuring the picture");
+    check(frame->GetSize(&width, &height), "measuring the picture");
     if (width == 0 || height == 0 || width > 16384 || height > 16384) {
         throw RuntimeError(error::invalidPicture, RuntimeMessage::invalidPictureSize,
                            {std::to_string(width), std::to_string(height)});
     }
     auto image = std::make_shared<Image>(static_cast<int>(width), static_cast<int>(height));
-    check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(image->pixels.size() * 4),
-                                reinterpret_cast<BYTE*>(image->pixels.data())),
-          "decoding the picture");
-    // The fourth byte of each pixel is undefined in this format; the runtime's is zero.
-    for (std::uint32_t& pixel : image->pixels) pixel &= 0x00ffffffu;
+    const UINT stride = width * 4, size = static_cast<UINT>(image->pixels.size() * 4);
+    auto* pixels = reinterpret_cast<BYTE*>(image->pixels.data());
+    WICPixelFormatGUID native{};
+    check(frame->GetPixelFormat(&native), "reading the picture's format");
+    if (IsEqualGUID(native, GUID_WICPixelFormat32bppCMYK)) {
+        // A JPEG saved for print: its inks (0 for none, Adobe's inverted ones already turned round by
+        // the JPEG decoder) go through the runtime's one rule for print colours, as on every system,
+        // rather than through the format converter's own.
+        check(frame->CopyPixels(nullptr, stride, size, pixels), "decoding the picture");
+        for (int y = 0; y < image->height; ++y)
+            rgbFromInkRow(reinterpret_cast<const std::uint8_t*>(image->row(y)), image->row(y), image->width);
+        return image;
+    }
+    const bool withAlpha = formatCarriesTransparency(bytes);
+    ComPtr<IWICFormatConverter> converter;
+    check(factory->CreateFormatConverter(converter.put()), "converting the picture");
+    // 32 bits a pixel, blue first: in memory that is the runtime's 0x00RRGGBB, or with straight
+    // alpha 0xAARRGGBB, which the runtime's rule takes from there.
+    check(converter->Initialize(frame.get(), withAlpha ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat32bppBGR,
+                                WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom),
+          "converting the picture");
+    check(converter->CopyPixels(nullptr, stride, size, pixels), "decoding the picture");
+    if (withAlpha) {
+        takeStraightAlpha(*image);
+    } else {
+        // The fourth byte of each pixel is undefined in this format; the runtime's is zero.
+        for (std::uint32_t& pixel : image->pixels) pixel &= 0x00ffffffu;
+    }
     return image;
 }
 
