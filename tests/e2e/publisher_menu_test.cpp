@@ -1,9 +1,12 @@
 // A publisher's own menu, made as a publisher makes it with discmenu-kit: started from the program's
 // menu, changed, previewed and branded into the disc with the program under test. The program must
 // show exactly what the preview drew, take the intro's caption from it, and open the publisher's
-// addresses; a menu file cut short must stop it with the error box naming the file.
+// addresses; a background saved for print must show in its colours and a shaped button with the
+// background beneath its transparent parts; a menu file cut short must stop it with the error box
+// naming the file.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 
 #include "clips.h"
 #include "e2e_test.h"
+#include "tests/fixtures/picture_files.h"
 
 namespace e2e {
 namespace {
@@ -93,7 +97,80 @@ protected:
                        << saveForInspection(want, stem + "-want");
     }
 
+    // Starts a menu folder with the kit and gives it a background saved for print (CMYK as Photoshop
+    // writes it, flat in `printBackgroundInks`) and a shaped normal picture for button 1 (see
+    // shapedButtonPixel); neither has a picture at twice the size.
+    ::testing::AssertionResult makePrintAndShapedMenu() {
+        const ToolResult started = runTool({E2E_DISCMENU_KIT, "menu", menuFolder().string()});
+        if (!started.ok()) return ::testing::AssertionFailure() << "discmenu-kit menu: " << started.output;
+        for (const char* stem : {"background", "background_2x", "button01", "button01_2x"}) {
+            const fs::path picture = pictureOf(menuFolder() / stem);
+            if (!picture.empty()) fs::remove(picture);
+        }
+        writeFile(menuFolder() / "background.jpg",
+                  test_pictures::printJpeg(
+                      798, 599, [](int, int) { return printBackgroundInks; }, test_pictures::PrintJpeg::adobeCmyk));
+        writeFile(menuFolder() / "button01.png",
+                  test_pictures::rgbaPng(212, 33, [](int x, int) { return shapedButtonPixel(x); }));
+        return ::testing::AssertionSuccess();
+    }
+
+    // The menu window's pixels settle within `gap` of `want` in every channel: a JPEG's own rounding
+    // differs by a level or two between one system's decoder and another's.
+    ::testing::AssertionResult showsWithin(WindowId menu, const Image& want, int gap, const std::string& stem) {
+        std::optional<Image> shot;
+        Difference difference;
+        const bool matched = waitUntil(
+            [&] {
+                shot = display->capture(menu);
+                if (!shot || shot->width != want.width || shot->height != want.height) return false;
+                difference = compare(*shot, want);
+                return difference.largestGap <= gap;
+            },
+            5s);
+        if (matched) return ::testing::AssertionSuccess();
+        if (!shot) return ::testing::AssertionFailure() << "no picture of the menu window";
+        return ::testing::AssertionFailure()
+               << describe(difference) << "\nsaved " << saveForInspection(*shot, stem + "-got") << " and "
+               << saveForInspection(want, stem + "-want");
+    }
+
+    static constexpr test_pictures::Inks printBackgroundInks{200, 40, 0, 30};
+    // Those inks as light: each takes its share of what the black leaves.
+    static constexpr std::uint32_t printBackgroundColour = 0x31BEE1;
+    // Button 1's normal picture, straight alpha: transparent on the left (green, which must never
+    // show), a stripe of half-transparent white, opaque red on the right.
+    static std::uint32_t shapedButtonPixel(int x) {
+        return x < 100 ? 0x0000FF00u : x < 120 ? 0x80FFFFFFu : 0xFFFF0000u;
+    }
+
+    // The menu as it must show, worked out apart from the programs: the print background's colour,
+    // button 1 laid over it, the other buttons' own normal pictures.
+    static Image printAndShapedMenu() {
+        Image menu(layout::windowWidth, layout::windowHeight, printBackgroundColour);
+        for (std::size_t k = 1; k < layout::buttons.size(); ++k) {
+            const layout::Button& button = layout::buttons[k];
+            menu.paste(Artwork::get().picture(button.normalPicture), {button.rect.x, button.rect.y});
+        }
+        const Rect first = layout::buttons[0].rect;
+        for (int x = 0; x < first.width; ++x) {
+            const std::uint32_t straight = shapedButtonPixel(x), alpha = straight >> 24;
+            std::uint32_t colour = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double over = ((straight >> shift) & 0xFF) * alpha / 255.0 +
+                                    ((printBackgroundColour >> shift) & 0xFF) * (255 - alpha) / 255.0;
+                colour |= static_cast<std::uint32_t>(std::lround(over)) << shift;
+            }
+            for (int y = 0; y < first.height; ++y) menu.at(first.x + x, first.y + y) = colour;
+        }
+        return menu;
+    }
+
 private:
+    static void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     static fs::path pictureOf(const fs::path& stem) {
         for (const char* extension : {".bmp", ".png", ".jpg", ".jpeg"}) {
             const fs::path path = stem.string() + extension;
@@ -136,6 +213,32 @@ TEST_F(PublisherMenuTest, ShowsWhatThePreviewDrewAndOpensThePublishersAddresses)
     const std::vector<Launch> got = launchesSettledAt(want.size());
     EXPECT_EQ(got, want) << "got: " << toString(got) << "\nwant: " << toString(want);
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
+TEST_F(PublisherMenuTest, APrintBackgroundShowsItsColoursAndAShapedButtonShowsTheBackgroundBeneathIt) {
+    ASSERT_TRUE(makePrintAndShapedMenu());
+    ASSERT_TRUE(brand());
+    disc.putClip(clip({1, 640, 360}));
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> menu = waitForViewable(menuTitle, 20s);
+    ASSERT_TRUE(menu) << "the menu never appeared";
+    const Image want = printAndShapedMenu();
+    EXPECT_TRUE(showsWithin(*menu, want, 3, "print-shaped-plain")) << "as it first appears";
+    // Lit and put out again, the button is laid over the background each time, never over its lit
+    // picture or its own last drawing.
+    for (int round = 1; round <= 3; ++round) {
+        hand->moveAlong({{onScreen(*menu, {100, 300})}, {onScreen(*menu, layout::buttons[0].rect.centre())}});
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<Image> shot = display->capture(*menu, layout::buttons[0].rect);
+            // The lit picture, the program's own, has no red where the shaped one is red.
+            return shot && shot->at(150, 16) != 0xFF0000u;
+        })) << "button 1 did not light in round "
+            << round;
+        hand->moveAlong({{onScreen(*menu, {300, 381})}});
+        EXPECT_TRUE(showsWithin(*menu, want, 3, "print-shaped-round" + std::to_string(round)))
+            << "put out again in round " << round;
+    }
 }
 
 TEST_F(PublisherMenuTest, MenuFileCutShortShowsTheErrorBoxNamingItAndStartsNothing) {

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "art/artwork.h"
 #include "runtime/geometry.h"
 #include "runtime/sdl/picture_decoder.h"
+#include "tests/fixtures/picture_files.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace kit_test {
@@ -131,6 +134,46 @@ TEST_F(MenuPreviewTest, PicturesAreTheMenuWindowsOwnPixels) {
     const rt::Picture sixTwice = rt::sdl::decodePicture(art::buttonPicture2x(6));
     for (int y = 0; y < sixTwice->height; ++y)
         for (int x = 0; x < sixTwice->width; ++x) ASSERT_EQ(litCTwice->at(587 + x, 848 + y), sixTwice->at(x, y));
+}
+
+// How far apart two opaque pixels are in the channel where they differ most.
+int difference(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+TEST_F(MenuPreviewTest, APrintBackgroundShowsItsColoursAndAShapedButtonShowsItBeneath) {
+    // A background saved for print as Photoshop saves it, and button 1's normal picture shaped: its
+    // left half transparent (green, which must never show), a stripe of half-transparent white,
+    // the rest opaque red.
+    const test_pictures::Inks inks{200, 40, 0, 30};
+    const std::uint32_t backgroundColour = 0x31BEE1;  // those inks as light
+    menufile::MenuContents menu = programArt();
+    menu.background = test_pictures::printJpeg(
+        798, 599, [&](int, int) { return inks; }, test_pictures::PrintJpeg::adobeCmyk);
+    menu.background2x.clear();
+    menu.buttons[0] = test_pictures::rgbaPng(212, 33, [](int x, int) {
+        return x < 100 ? 0x0000FF00u : x < 120 ? 0x80FFFFFFu : 0xFFFF0000u;
+    });
+    menu.buttons2x[0].clear();
+    std::string why;
+    ASSERT_TRUE(kit::previewMenu(menu, out().string(), why)) << why;
+
+    // Button 2 lit shows button 1 normal again, after it was lit and put out: drawn over the
+    // background anew, not over its lit picture.
+    for (const char* shot : {"plain.png", "button2.png"}) {
+        SCOPED_TRACE(shot);
+        const rt::Picture picture = written(shot);
+        const rt::PixelPoint button = buttonPlaces[0];
+        EXPECT_LE(difference(picture->at(20, 300), backgroundColour), 3) << "the background";
+        EXPECT_LE(difference(picture->at(button.x + 50, button.y + 16), backgroundColour), 3)
+            << "the button's transparent half";
+        EXPECT_LE(difference(picture->at(button.x + 110, button.y + 16), 0x98DFF0), 3)
+            << "half-transparent white over the background";
+        EXPECT_EQ(picture->at(button.x + 150, button.y + 16), 0xFF0000u) << "the button's opaque part";
+    }
 }
 
 TEST_F(MenuPreviewTest, AMenuThatWouldNotShowIsRefusedByItsPictureAndWritesNothing) {

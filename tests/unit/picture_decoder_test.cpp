@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "art/artwork.h"
 #include "runtime/picture_colour.h"
 #include "tests/fixtures/picture_files.h"
 
@@ -158,6 +159,21 @@ TEST(PictureDecoder, AnOpaquePngDecodesToThePixelsItHadBefore) {
         const rt::Picture picture = rt::sdl::decodePicture(c.file);
         EXPECT_FALSE(picture->transparent);
         EXPECT_EQ(picture->pixels, sdlImagePixels(c.file));
+    }
+}
+
+TEST(PictureDecoder, TheProgramsOwnArtDecodesToThePixelsItHadBefore) {
+    std::vector<std::pair<std::string, std::span<const std::uint8_t>>> pictures{{"background", art::background()},
+                                                                                {"icon", art::icon()}};
+    for (int n = 1; n <= 10; ++n) {
+        pictures.emplace_back("button " + std::to_string(n), art::buttonPicture(n));
+        pictures.emplace_back("button " + std::to_string(n) + " at twice the size", art::buttonPicture2x(n));
+    }
+    for (const auto& [name, bytes] : pictures) {
+        SCOPED_TRACE(name);
+        const rt::Picture picture = rt::sdl::decodePicture(bytes);
+        EXPECT_FALSE(picture->transparent);
+        EXPECT_TRUE(picture->pixels == sdlImagePixels({bytes.begin(), bytes.end()}));
     }
 }
 
