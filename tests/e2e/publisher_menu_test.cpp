@@ -73,7 +73,14 @@ protected:
 
     // The menu window's pixels settle on the preview's picture `name`.
     ::testing::AssertionResult showsPreview(WindowId menu, const std::string& name) {
-        const Image want = loadPicture((previewFolder() / name).string());
+        return showsWithin(menu, loadPicture((previewFolder() / name).string()), 0,
+                           "publisher-" + fs::path(name).stem().string());
+    }
+
+    // The menu window's pixels settle within `gap` of `want` in every channel: 0 for the preview,
+    // which the program must show exactly, a level or two where a JPEG's own rounding differs
+    // between one system's decoder and another's.
+    ::testing::AssertionResult showsWithin(WindowId menu, const Image& want, int gap, const std::string& stem) {
         std::optional<Image> shot;
         Difference difference;
         const bool matched = waitUntil(
@@ -81,18 +88,17 @@ protected:
                 shot = display->capture(menu);
                 if (!shot || shot->width != want.width || shot->height != want.height) return false;
                 difference = compare(*shot, want);
-                return difference.count == 0;
+                return difference.largestGap <= gap;
             },
             5s);
         if (matched) return ::testing::AssertionSuccess();
         if (!shot) return ::testing::AssertionFailure() << "no picture of the menu window";
-        const std::string stem = "publisher-" + fs::path(name).stem().string();
         auto failure = ::testing::AssertionFailure();
         if (shot->width != want.width || shot->height != want.height)
-            failure << "the window is " << shot->width << " x " << shot->height << ", the preview " << want.width
+            failure << "the window is " << shot->width << " x " << shot->height << ", the picture wanted " << want.width
                     << " x " << want.height;
         else
-            failure << "differs from " << name << ": " << describe(difference);
+            failure << "differs from " << stem << ": " << describe(difference);
         return failure << "\nsaved " << saveForInspection(*shot, stem + "-got") << " and "
                        << saveForInspection(want, stem + "-want");
     }
@@ -113,26 +119,6 @@ protected:
         writeFile(menuFolder() / "button01.png",
                   test_pictures::rgbaPng(212, 33, [](int x, int) { return shapedButtonPixel(x); }));
         return ::testing::AssertionSuccess();
-    }
-
-    // The menu window's pixels settle within `gap` of `want` in every channel: a JPEG's own rounding
-    // differs by a level or two between one system's decoder and another's.
-    ::testing::AssertionResult showsWithin(WindowId menu, const Image& want, int gap, const std::string& stem) {
-        std::optional<Image> shot;
-        Difference difference;
-        const bool matched = waitUntil(
-            [&] {
-                shot = display->capture(menu);
-                if (!shot || shot->width != want.width || shot->height != want.height) return false;
-                difference = compare(*shot, want);
-                return difference.largestGap <= gap;
-            },
-            5s);
-        if (matched) return ::testing::AssertionSuccess();
-        if (!shot) return ::testing::AssertionFailure() << "no picture of the menu window";
-        return ::testing::AssertionFailure()
-               << describe(difference) << "\nsaved " << saveForInspection(*shot, stem + "-got") << " and "
-               << saveForInspection(want, stem + "-want");
     }
 
     static constexpr test_pictures::Inks printBackgroundInks{200, 40, 0, 30};

@@ -136,14 +136,6 @@ TEST_F(MenuPreviewTest, PicturesAreTheMenuWindowsOwnPixels) {
         for (int x = 0; x < sixTwice->width; ++x) ASSERT_EQ(litCTwice->at(587 + x, 848 + y), sixTwice->at(x, y));
 }
 
-// How far apart two opaque pixels are in the channel where they differ most.
-int difference(std::uint32_t a, std::uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return most;
-}
-
 TEST_F(MenuPreviewTest, APrintBackgroundShowsItsColoursAndAShapedButtonShowsItBeneath) {
     // A background saved for print as Photoshop saves it, and button 1's normal picture shaped: its
     // left half transparent (green, which must never show), a stripe of half-transparent white,
@@ -167,10 +159,10 @@ TEST_F(MenuPreviewTest, APrintBackgroundShowsItsColoursAndAShapedButtonShowsItBe
         SCOPED_TRACE(shot);
         const rt::Picture picture = written(shot);
         const rt::PixelPoint button = buttonPlaces[0];
-        EXPECT_LE(difference(picture->at(20, 300), backgroundColour), 3) << "the background";
-        EXPECT_LE(difference(picture->at(button.x + 50, button.y + 16), backgroundColour), 3)
+        EXPECT_LE(test_pictures::largestChannelGap(picture->at(20, 300), backgroundColour), 3) << "the background";
+        EXPECT_LE(test_pictures::largestChannelGap(picture->at(button.x + 50, button.y + 16), backgroundColour), 3)
             << "the button's transparent half";
-        EXPECT_LE(difference(picture->at(button.x + 110, button.y + 16), 0x98DFF0), 3)
+        EXPECT_LE(test_pictures::largestChannelGap(picture->at(button.x + 110, button.y + 16), 0x98DFF0), 3)
             << "half-transparent white over the background";
         EXPECT_EQ(picture->at(button.x + 150, button.y + 16), 0xFF0000u) << "the button's opaque part";
     }

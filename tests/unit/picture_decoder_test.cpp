@@ -24,14 +24,6 @@ std::string hex(std::uint32_t pixel) {
     return text;
 }
 
-// The largest difference between two pixels in any of their four bytes.
-int difference(std::uint32_t a, std::uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return most;
-}
-
 TEST(PictureDecoder, APrintJpegShowsTheColoursOfItsInks) {
     // Four flat quarters, each a whole coding unit, so that the JPEG's own rounding is all there is.
     const Inks quarters[] = {{200, 40, 0, 30}, {0, 180, 230, 10}, {0, 0, 0, 0}, {90, 90, 20, 160}};
@@ -53,7 +45,7 @@ TEST(PictureDecoder, APrintJpegShowsTheColoursOfItsInks) {
             const int x = (q % 2) * 16 + 8, y = (q / 2) * 16 + 8;
             const Inks& inks = quarters[q];
             const std::uint32_t want = rt::rgbFromInks(inks.cyan, inks.magenta, inks.yellow, inks.black);
-            EXPECT_LE(difference(picture->at(x, y), want), 3)
+            EXPECT_LE(test_pictures::largestChannelGap(picture->at(x, y), want), 3)
                 << "quarter " << q << ": " << hex(picture->at(x, y)) << ", want " << hex(want);
         }
     }
