@@ -14,6 +14,7 @@
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/startup_environment.h"
 #include "runtime/sdl/surface.h"
+#include "runtime/sdl/x11_caption.h"
 #include "runtime/sdl/x11_presenter.h"
 #include "runtime/sdl/x11_resources.h"
 
@@ -135,6 +136,7 @@ WindowHandle SdlBackend::createWindow(PixelSize size, const std::string& title) 
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                           size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!window) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+    setX11Caption(window, title);
     const WindowHandle handle = SDL_GetWindowID(window);
     windows_[handle] = window;
     return handle;
@@ -153,7 +155,11 @@ void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
 }
 
 void SdlBackend::setTitle(WindowHandle handle, const std::string& title) {
-    if (SDL_Window* window = windowOf(handle)) SDL_SetWindowTitle(window, title.c_str());
+    SDL_Window* window = windowOf(handle);
+    if (!window) return;
+    // SDL keeps the title as its own record, and sets it where the window system is not X11.
+    SDL_SetWindowTitle(window, title.c_str());
+    setX11Caption(window, title);
 }
 
 void SdlBackend::moveWindow(WindowHandle handle, PixelPoint topLeft) {

@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <bit>
+#include <clocale>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -67,6 +68,39 @@ std::optional<std::string> XDisplay::textProperty(WindowId window, const char* n
     std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
     if (actualType != wanted || format != 8 || !data) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(data), count);
+}
+
+std::optional<XDisplay::StoredText> XDisplay::storedText(WindowId window, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) != Success) {
+        return std::nullopt;
+    }
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (type == None || format != 8 || !data) return std::nullopt;
+    std::unique_ptr<char, XFreeDeleter> typeName(XGetAtomName(display_, type));
+    return StoredText{typeName ? typeName.get() : "", std::string(reinterpret_cast<const char*>(data), count)};
+}
+
+std::optional<std::string> XDisplay::nameAsXlibReadsIt(WindowId window, const char* locale) {
+    XTextProperty name{};
+    if (!XGetWMName(display_, window, &name)) return std::nullopt;
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(name.value);
+    // Only for the conversion: the tests' own texts are bytes, whatever the locale.
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    std::optional<std::string> text;
+    char** list = nullptr;
+    int count = 0;
+    if (setlocale(LC_CTYPE, locale) && XSupportsLocale() &&
+        Xutf8TextPropertyToTextList(display_, &name, &list, &count) == Success && count == 1) {
+        text = list[0];
+    }
+    if (list) XFreeStringList(list);
+    setlocale(LC_CTYPE, before.c_str());
+    return text;
 }
 
 std::string XDisplay::title(WindowId window) {

@@ -37,6 +37,15 @@ public:
     // name their process must name that one.
     std::vector<WindowId> windowsTitled(const std::string& title, pid_t pid = 0);
     std::string title(WindowId window);
+    // A text property as the window stores it: its type's name and its bytes.
+    struct StoredText {
+        std::string type;
+        std::string bytes;
+    };
+    std::optional<StoredText> storedText(WindowId window, const char* name);
+    // WM_NAME as libX11 reads it back, as UTF-8, for a program in a UTF-8 locale (`locale`): what window managers
+    // and xprop show. Nothing when libX11 cannot read it whole.
+    std::optional<std::string> nameAsXlibReadsIt(WindowId window, const char* locale = "C.UTF-8");
     std::optional<Geometry> geometry(WindowId window);
     bool viewable(WindowId window);
     // The window asks for no frame: Motif hints with decorations requested and none given.
