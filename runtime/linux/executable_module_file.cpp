@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "runtime/posix/resource_limits.h"
 
 #ifndef MFD_EXEC
 #define MFD_EXEC 0x0010U
@@ -31,12 +34,12 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-// Unpacks xz data into `fd`. False for damaged data, as a program altered on its way to the disc would carry: the
-// data carries its own check.
-bool unpackInto(int fd, std::span<const std::uint8_t> compressed) {
+// Unpacks xz data into `fd`: LZMA_STREAM_END when whole; anything else for damaged data, as a program altered on its
+// way to the disc would carry (the data carries its own check), or memory that ran out.
+lzma_ret unpackInto(int fd, std::span<const std::uint8_t> compressed) {
     lzma_stream stream = LZMA_STREAM_INIT;
     // The module is packed with a small dictionary; anything asking for more is not the module.
-    if (lzma_stream_decoder(&stream, 64 << 20, 0) != LZMA_OK) return false;
+    if (const lzma_ret started = lzma_stream_decoder(&stream, 64 << 20, 0); started != LZMA_OK) return started;
     stream.next_in = compressed.data();
     stream.avail_in = compressed.size();
     std::uint8_t chunk[16384];
@@ -49,7 +52,7 @@ bool unpackInto(int fd, std::span<const std::uint8_t> compressed) {
             status = LZMA_PROG_ERROR;
     }
     lzma_end(&stream);
-    return status == LZMA_STREAM_END;
+    return status;
 }
 
 // Whether the system lets the file's contents be mapped as code, as the loader will: a noexec mount, a memory file
@@ -66,8 +69,9 @@ bool mapsAsCode(int fd) {
 // Unpacks the module into `file` and checks that it can be mapped as code; on failure says why in `whyNot`.
 bool fill(const posix::UniqueFd& file, std::span<const std::uint8_t> compressed, const std::string& where,
           std::string& whyNot) {
-    if (!unpackInto(file.get(), compressed)) {
+    if (const lzma_ret unpacked = unpackInto(file.get(), compressed); unpacked != LZMA_STREAM_END) {
         whyNot = where + ": the module cannot be unpacked";
+        if (unpacked == LZMA_MEM_ERROR) whyNot += std::string(": ") + std::strerror(ENOMEM);
         return false;
     }
     if (!mapsAsCode(file.get())) {
@@ -118,11 +122,38 @@ posix::UniqueFd unnamedFileIn(const std::string& folder, std::span<const std::ui
     return file;
 }
 
+// Whether `reason` ends with the system's words for one of its errors, as the system's loader ends most of its own.
+bool endsWithTheSystemsWords(const std::string& reason) {
+    for (int error = 1; error < 256; ++error)
+        if (reason.ends_with(std::string(": ") + std::strerror(error))) return true;
+    return false;
+}
+
+// The system loader's words for a library it could not map into the address space, which it says without the
+// system's: the mapping of a file it has opened and read fails for want of room.
+bool isMappingFailure(const std::string& reason) {
+    return reason.ends_with("failed to map segment from shared object") ||
+           reason.ends_with("cannot map zero-fill pages");
+}
+
 }  // namespace
+
+// Read from the words rather than errno: the system's loader, and the allocator, may have met and got past other
+// errors on their way.
+std::optional<std::string> shortageNamedIn(const std::string& reason) {
+    for (int error : {ENOMEM, EMFILE, ENFILE})
+        if (reason.ends_with(std::strerror(error))) return posix::shortageOf(error);
+    return std::nullopt;
+}
 
 posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint8_t> compressed, std::string& whyNot) {
     std::string reasons;
-    const auto note = [&reasons](const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; };
+    // A limit of the process's own that stopped every way is said first: it is the one thing to change.
+    std::optional<std::string> shortage;
+    const auto note = [&reasons, &shortage](const std::string& reason) {
+        if (!shortage) shortage = shortageNamedIn(reason);
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
     std::string reason;
     if (posix::UniqueFd file = sealedMemoryFile(name, compressed, reason); file.get() >= 0) return file;
     note(reason);
@@ -130,15 +161,25 @@ posix::UniqueFd executableModuleFile(const char* name, std::span<const std::uint
         if (posix::UniqueFd file = unnamedFileIn(folder, compressed, reason); file.get() >= 0) return file;
         note(reason);
     }
-    whyNot = reasons;
+    whyNot = shortage ? *shortage + "; " + reasons : reasons;
     return {};
 }
 
 void* loadModule(posix::UniqueFd file, std::string& whyNot) {
+    errno = 0;
     void* module = dlopen(("/proc/self/fd/" + std::to_string(file.get())).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
+        const int error = errno;
         const char* reason = dlerror();
         whyNot = reason ? reason : "the system's loader refused it";
+        // The loader ends its words with the system's for most errors, but not for a library it could not map into
+        // the address space; the error the mapping met may still be in errno.
+        if (!endsWithTheSystemsWords(whyNot)) {
+            if (error == ENOMEM || error == EMFILE || error == ENFILE)
+                whyNot += std::string(": ") + std::strerror(error);
+            else if (isMappingFailure(whyNot))
+                whyNot += std::string(": ") + std::strerror(ENOMEM);
+        }
         return nullptr;
     }
     // Never closed, as the module is never unloaded; it is closed on exec like every file the program makes.

@@ -13,7 +13,10 @@ ProgramEntry loadProgramModule(std::span<const std::uint8_t> compressed, std::st
     posix::UniqueFd file = executableModuleFile("discmenu", compressed, whyNot);
     if (file.get() < 0) return nullptr;
     void* module = loadModule(std::move(file), whyNot);
-    if (!module) return nullptr;
+    if (!module) {
+        if (std::optional<std::string> shortage = shortageNamedIn(whyNot)) whyNot = *shortage + " (" + whyNot + ")";
+        return nullptr;
+    }
     const auto entry = reinterpret_cast<ProgramEntry>(dlsym(module, DISCMENU_PROGRAM_MODULE_ENTRY));
     if (!entry) whyNot = "it has no entry point " DISCMENU_PROGRAM_MODULE_ENTRY;
     return entry;

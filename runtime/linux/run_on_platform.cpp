@@ -1,8 +1,11 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,11 +20,36 @@
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
 #include "runtime/posix/read_ahead.h"
+#include "runtime/posix/resource_limits.h"
 #include "runtime/posix/single_start.h"
 #include "runtime/posix/single_start_name.h"
 #include "runtime/sdl/sdl_backend.h"
 
 namespace rt {
+
+namespace {
+
+// A player that cannot be had within the process's limits (no room for its threads, say) is a file that cannot be
+// played, as the playback's factory takes it, and the menu comes; standard error names the limit to raise.
+PlaybackFactory namingShortages(PlaybackFactory factory) {
+    return [factory = std::move(factory)](const std::string& path, const PlaybackOptions& options,
+                                          PlaybackListener& listener) {
+        const auto report = [](const std::string& shortage) {
+            std::fprintf(stderr, "discmenu: the intro cannot be played: %s\n", shortage.c_str());
+        };
+        try {
+            return factory(path, options, listener);
+        } catch (const std::system_error& error) {
+            if (std::optional<std::string> shortage = posix::threadShortage(error.code().value())) report(*shortage);
+            throw;
+        } catch (const std::bad_alloc&) {
+            report(posix::reasonOf(ENOMEM));
+            throw;
+        }
+    };
+}
+
+}  // namespace
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
     // Before SDL or the player start any thread, so that every thread leaves these signals to it.
@@ -42,13 +70,13 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
             std::error_code error;
             return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
         });
-        media::ReaderModuleLoader readerModule(
-            media::builtInReaderModule(), [&player, &backend](const discmenu_reader_calls* module) {
-                if (!module) return player.provide({});
-                player.provide(playback::playerFactory(
-                    media::moduleReaderOpener(*module),
-                    [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
-            });
+        media::ReaderModuleLoader readerModule(media::builtInReaderModule(), [&player, &backend](
+                                                                                 const discmenu_reader_calls* module) {
+            if (!module) return player.provide({});
+            player.provide(namingShortages(playback::playerFactory(
+                media::moduleReaderOpener(*module),
+                [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock())));
+        });
         quitSignals.setHandler([&backend] { backend.requestQuit(); });
         struct ForgetHandler {
             posix::QuitSignals& signals;

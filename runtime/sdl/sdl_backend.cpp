@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/posix/resource_limits.h"
 #include "runtime/sdl/desktop_scale.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/sdl_audio.h"
@@ -104,6 +105,11 @@ SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
         return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }();
     if (!started) {
+        // SDL says only that no window system could be reached, and its last try (Wayland's) has overwritten the
+        // error of the one before. X11's start opens two connections to the X server, and one to the session bus
+        // where there is one: a process that cannot open as many is held back by its descriptor limit.
+        if (std::optional<std::string> shortage = posix::descriptorShortage(3))
+            throw std::runtime_error("cannot open the display: " + *shortage + " (" + SDL_GetError() + ")");
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() +
                                  " (the menu needs an X11 or Wayland desktop; is DISPLAY set?)");
     }

@@ -158,9 +158,15 @@ std::unique_ptr<Process> Disc::start(const StartOptions& options) const {
     });
     // A file of the disc's own, such as its autorun script, is started as it is; the program under
     // test is started by its runner, if it has one.
+    // prlimit sets the limits on itself and starts the program in its place: it is the same process.
     std::vector<std::string> argv;
+    if (!options.limits.empty()) {
+        argv.push_back(E2E_PRLIMIT);
+        argv.insert(argv.end(), options.limits.begin(), options.limits.end());
+        argv.push_back("--");
+    }
     if (options.program.empty()) {
-        argv = program_.runner;
+        argv.insert(argv.end(), program_.runner.begin(), program_.runner.end());
         argv.push_back(options.programAsRunnerNamesIt.empty() ? (folder_ / program_.fileName).string()
                                                               : options.programAsRunnerNamesIt);
     } else {

@@ -85,6 +85,7 @@ public:
         std::vector<int> closedStreams{};          // standard descriptors it starts with closed
         std::string program{};                     // a file of the disc's to start, such as "autorun";
                                                    // empty: the program under test
+        std::vector<std::string> limits{};         // limits set for it with prlimit, such as "--as=1048576"
         std::string programAsRunnerNamesIt{};      // the program under test's path as its runner is given
                                                    // it, such as E:\discmenu.exe under Wine; empty: its
                                                    // path here
