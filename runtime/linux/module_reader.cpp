@@ -37,6 +37,7 @@ public:
         facts.soundRate = read.sound_rate;
         facts.soundChannels = read.sound_channels;
         facts.startTime = read.start_time;
+        facts.picturesEnd = read.pictures_end;
         return facts;
     }
 

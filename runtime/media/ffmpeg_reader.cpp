@@ -37,6 +37,7 @@ discmenu_reader_facts FfmpegReader::facts() const {
         facts.sound_channels = std::clamp(source_->audioChannels(), 1, 2);
     }
     facts.start_time = source_->startTime();
+    facts.pictures_end = source_->picturesEnd();
     return facts;
 }
 

@@ -31,6 +31,11 @@ constexpr int audioDecoderThreads = 1;
 // A decoder that fails this many times without a frame in between has nothing more to give.
 constexpr int maxFailuresInARow = 64;
 
+// A stated picture length up to half a minute is believed, as a slideshow's or a still scene's; a longer one, or one
+// below a millisecond, is a broken file's.
+constexpr double longestPictureDuration = 30.0;
+bool believableDuration(double seconds) { return seconds > 0.001 && seconds <= longestPictureDuration; }
+
 // The demuxers a video file may be read with: real containers and raw streams, each of which reads only the file
 // itself. The intro is named by the disc, and whatever bytes sit there must not make the player read anything else
 // on the reader's machine, so the demuxers that are playlists or pointers to other inputs (hls, dash, concat, the
@@ -130,8 +135,15 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldSt
         const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
         if (rate.num > 0 && rate.den > 0) {
             const double interval = av_q2d(av_inv_q(rate));
-            if (interval > 0.001 && interval < 5) source->frameInterval_ = interval;
+            if (believableDuration(interval)) source->frameInterval_ = interval;
         }
+        // The picture stream's own end where it states one, else the file's.
+        if (stream->start_time != AV_NOPTS_VALUE && stream->duration > 0)
+            source->picturesEnd_ = (stream->start_time + stream->duration) * av_q2d(stream->time_base);
+        else if (format->duration > 0)
+            source->picturesEnd_ =
+                (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0) / double(AV_TIME_BASE) +
+                format->duration / double(AV_TIME_BASE);
     }
     return source;
 }
@@ -312,7 +324,7 @@ double MediaSource::frameTime(StreamKind kind, const AVFrame& frame) const {
 
 double MediaSource::pictureDuration(const AVFrame& frame) const {
     const double own = frame.pkt_duration > 0 ? frame.pkt_duration * av_q2d(video_.timeBase) : 0;
-    return own > 0.001 && own < 5 ? own : frameInterval_;
+    return believableDuration(own) ? own : frameInterval_;
 }
 
 bool MediaSource::rewind() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +55,11 @@ public:
 
     // The frame's time in seconds, or a negative infinity when it has none.
     double frameTime(StreamKind kind, const AVFrame& frame) const;
-    // How long a picture stays on screen, in seconds: its own duration, else the stream's usual frame interval.
+    // How long a picture stays on screen, in seconds: its own duration, else the stream's usual frame interval; 0
+    // when the file states neither.
     double pictureDuration(const AVFrame& frame) const;
+    // Where the pictures end, in seconds, as the file states it; not finite when it states nothing.
+    double picturesEnd() const { return picturesEnd_; }
 
     // Goes back to the start for another play; false when the file cannot seek.
     bool rewind();
@@ -99,7 +103,8 @@ private:
     Decoder audio_;
     bool endOfInput_ = false;
     double startTime_ = 0;
-    double frameInterval_ = 0.04;
+    double frameInterval_ = 0;
+    double picturesEnd_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace rt::media

@@ -27,8 +27,9 @@ struct discmenu_reader_facts {
     int has_pictures;
     int has_sound;
     int sound_rate;
-    int sound_channels; /* at most two */
-    double start_time;  /* not finite when the file states none */
+    int sound_channels;  /* at most two */
+    double start_time;   /* not finite when the file states none */
+    double pictures_end; /* where the pictures end as the file states it; not finite when it states none */
 };
 
 struct discmenu_reader_calls {
@@ -50,7 +51,7 @@ struct discmenu_reader_calls {
     int (*rewind)(discmenu_reader* reader);
 };
 
-#define DISCMENU_READER_MODULE_VERSION 2
+#define DISCMENU_READER_MODULE_VERSION 3
 /* The module's one exported name; the call also quietens the decoders' own messages. Never returns null. */
 #define DISCMENU_READER_MODULE_ENTRY "discmenu_reader_module"
 const struct discmenu_reader_calls* discmenu_reader_module(void);

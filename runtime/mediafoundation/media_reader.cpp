@@ -131,7 +131,20 @@ std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, play
     opened->hasPictures_ = opened->choosePictureFormat();
     opened->hasSound_ = opened->chooseSoundFormat();
     if (!opened->hasPictures_ && !opened->hasSound_) return nullptr;
+    opened->picturesEnd_ = opened->statedDuration();
     return opened;
+}
+
+double MediaReader::statedDuration() const {
+    PROPVARIANT duration;
+    PropVariantInit(&duration);
+    double end = std::numeric_limits<double>::quiet_NaN();
+    if (SUCCEEDED(reader_->GetPresentationAttribute(static_cast<DWORD>(MF_SOURCE_READER_MEDIASOURCE), MF_PD_DURATION,
+                                                    &duration)) &&
+        duration.vt == VT_UI8 && duration.uhVal.QuadPart > 0)
+        end = seconds(static_cast<LONGLONG>(duration.uhVal.QuadPart));
+    PropVariantClear(&duration);
+    return end;
 }
 
 MediaReader::~MediaReader() = default;
@@ -239,6 +252,7 @@ playback::Reader::Facts MediaReader::facts() const {
     facts.soundChannels = keptChannels();
     // The source reader gives times from the file's start; the first frame's own time says where playing begins.
     facts.startTime = std::numeric_limits<double>::quiet_NaN();
+    facts.picturesEnd = picturesEnd_;
     return facts;
 }
 

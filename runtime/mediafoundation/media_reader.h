@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ private:
     bool choosePictureFormat();
     bool readPictureFormat();
     bool chooseSoundFormat();
+    // The file's length as the source states it, in seconds from its start; not finite when it states none.
+    double statedDuration() const;
     bool convertHeld(rt::Image& visible);
 
     // Declared first, so that the apartment is left only once the source reader has gone.
@@ -73,6 +76,7 @@ private:
     int aspectDen_ = 1;
     int soundRate_ = 0;
     int soundChannels_ = 0;
+    double picturesEnd_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Opens files through Media Foundation for the player.

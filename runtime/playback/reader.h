@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
         int soundChannels = 0;  // at most two
         // The file's declared start in seconds; not finite when the file states none.
         double startTime = 0;
+        // Where the file states its pictures end, in seconds on the pictures' timeline; not finite when it states
+        // none. A last picture that states no length of its own is held until then.
+        double picturesEnd = std::numeric_limits<double>::quiet_NaN();
     };
 
     virtual ~Reader() = default;

@@ -167,7 +167,8 @@ void Scheduler::fillPicture() {
     double time = 0, duration = 0;
     switch (reader_->nextPicture(time, duration)) {
         case Reader::Next::frame:
-            if (!(duration > 0)) duration = pictureDuration_ > 0 ? pictureDuration_ : defaultPictureDuration;
+            durationStated_ = duration > 0;
+            if (!durationStated_) duration = pictureDuration_ > 0 ? pictureDuration_ : defaultPictureDuration;
             if (!std::isfinite(time))
                 time = started_ ? lastPictureTime_ + pictureDuration_
                                 : (std::isfinite(facts_.startTime) ? facts_.startTime : 0.0);
@@ -181,6 +182,10 @@ void Scheduler::fillPicture() {
             break;
         case Reader::Next::finished:
             picturesDone_ = true;
+            // A last picture that states no length of its own, as in a slideshow whose pictures stand for seconds,
+            // is held until the file's stated end rather than for a guess at a frame's length.
+            if (started_ && !durationStated_ && std::isfinite(facts_.picturesEnd))
+                picturesEnd_ = std::max(picturesEnd_, facts_.picturesEnd);
             break;
     }
 }

@@ -95,6 +95,7 @@ private:
     bool picturesDone_ = false;
     double pictureTime_ = 0;
     double pictureDuration_ = 0;
+    bool durationStated_ = false;  // the last picture read stated its own length
     double lastPictureTime_ = 0;
     double lastShownAt_ = 0;
     double picturesEnd_ = 0;

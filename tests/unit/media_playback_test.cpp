@@ -784,6 +784,42 @@ INSTANTIATE_TEST_SUITE_P(Clips, MediaStillPictures,
                                            StillCase{"VariableRateWithAnEightSecondStillScene", 1, 2, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SlideshowCase {
+    const char* name;
+    std::string container;
+    bool sound;  // silence as long as the pictures
+};
+
+class MediaSlideshow : public MediaPlaybackTest, public ::testing::WithParamInterface<SlideshowCase> {};
+
+// A picture every seven seconds: the last one stands its seven seconds too, and the play ends at the clip's end,
+// not when the last picture arrives. Without a sound device the silence beside it times nothing.
+TEST_P(MediaSlideshow, HoldsTheLastPictureToTheClipsEnd) {
+    const SlideshowCase& c = GetParam();
+    media_test::ClipPlan plan = soundAndPictures(3);
+    plan.container = c.container;
+    plan.secondsPerPicture = 7;
+    plan.sampleRate = c.sound ? 22050 : 0;
+    plan.soundSeconds = 21;
+    plan.amplitude = 0;
+    const fs::path path = clip("slides." + c.container, plan);
+    {
+        Playback playback(path.string(), options(), noDevice(sound_), clock_, listener_);
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const std::vector<Shown> frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i].at - frames[0].at, 7.0 * i, 1e-6);
+    EXPECT_NEAR(listener_.timeOf(ended) - frames[0].at, 21, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, MediaSlideshow,
+                         ::testing::Values(SlideshowCase{"Avi", "avi", false},
+                                           SlideshowCase{"AviWithSilence", "avi", true},
+                                           SlideshowCase{"Matroska", "matroska", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Where the read stalls: before the demuxer has anything, or after the file's header.
 struct StallCase {
     const char* name;

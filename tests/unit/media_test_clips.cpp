@@ -35,6 +35,8 @@ using rt::media::ff::PacketPtr;
 struct Encoder {
     AVStream* stream = nullptr;
     CodecPtr context;
+    // Above zero, the length every packet is stamped with, in the encoder's time base, where the encoder states none.
+    std::int64_t packetDuration = 0;
 };
 
 std::uint8_t clampByte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
@@ -66,8 +68,14 @@ Encoder addPictureStream(AVFormatContext& output, const ClipPlan& plan) {
     AVCodecContext& c = *encoder.context;
     c.width = plan.width;
     c.height = plan.height;
-    c.time_base = {1, plan.framesPerSecond};
-    c.framerate = {plan.framesPerSecond, 1};
+    c.time_base =
+        plan.secondsPerPicture > 0 ? AVRational{plan.secondsPerPicture, 1} : AVRational{1, plan.framesPerSecond};
+    c.framerate = av_inv_q(c.time_base);
+    // A slideshow's pictures state their length, as ffmpeg's own muxing writes them.
+    if (plan.secondsPerPicture > 0) {
+        encoder.packetDuration = 1;
+        encoder.stream->avg_frame_rate = c.framerate;
+    }
     c.pix_fmt = jpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     c.color_range = jpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     c.sample_aspect_ratio = {plan.sampleAspectNum, plan.sampleAspectDen};
@@ -104,6 +112,7 @@ Encoder addSoundStream(AVFormatContext& output, const ClipPlan& plan) {
 void encode(AVFormatContext& output, Encoder& encoder, const AVFrame* frame, AVPacket& packet) {
     check(avcodec_send_frame(encoder.context.get(), frame), "encoding");
     while (avcodec_receive_packet(encoder.context.get(), &packet) == 0) {
+        if (packet.duration == 0) packet.duration = encoder.packetDuration;
         av_packet_rescale_ts(&packet, encoder.context->time_base, encoder.stream->time_base);
         packet.stream_index = encoder.stream->index;
         check(av_interleaved_write_frame(&output, &packet), "writing a packet");
@@ -147,9 +156,10 @@ void writeClip(const std::filesystem::path& path, const ClipPlan& plan) {
     std::size_t pictureIndex = 0, soundIndex = 0;
     const std::size_t pictureCount = hasPicture ? plan.colours.size() : 0;
     while (pictureIndex < pictureCount || soundIndex < toneFrames) {
-        const bool pictureNext = pictureIndex < pictureCount &&
-                                 (soundIndex >= toneFrames ||
-                                  double(pictureIndex) / plan.framesPerSecond <= double(soundIndex) / plan.sampleRate);
+        const bool pictureNext =
+            pictureIndex < pictureCount &&
+            (soundIndex >= toneFrames ||
+             double(pictureIndex) * av_q2d(picture.context->time_base) <= double(soundIndex) / plan.sampleRate);
         av_frame_unref(frame.get());
         if (pictureNext) {
             frame->format = picture.context->pix_fmt;

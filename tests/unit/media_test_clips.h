@@ -19,6 +19,8 @@ struct ClipPlan {
     int height = 0;
     std::vector<std::uint32_t> colours;  // 0x00RRGGBB, one picture each
     int framesPerSecond = 10;
+    // Above zero, the stream's rate is one picture every that many seconds instead, as a slideshow states it.
+    int secondsPerPicture = 0;
     // Frame periods from one picture to the next: a slideshow holds each picture for many.
     int pictureSpacing = 1;
     // The pictures from `jumpAt` on are stamped `jumpSeconds` later than their place in the sequence.

@@ -822,6 +822,78 @@ INSTANTIATE_TEST_SUITE_P(
                                        StallWatch::scheduledWaitLimit + StallWatch::progressLimit + 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A slideshow's last picture
+
+constexpr double unstated = NAN;
+
+struct LastPictureRun {
+    const char* name;
+    std::vector<Picture> pictures;
+    double statedEnd;  // where the file says its pictures end
+    double soundTo;    // sound from the start to here; 0: none
+    bool withDevice;
+    double end;  // when the play ends, from its first picture
+};
+
+class PlayerContractLastPicture : public PlayerContract, public ::testing::WithParamInterface<LastPictureRun> {
+protected:
+    FileScript script() const {
+        const LastPictureRun& run = GetParam();
+        FileScript script = pictureFile(run.pictures);
+        if (run.soundTo > 0) script = withSound(script, soundChunks(0, run.soundTo, {0}));
+        script.facts.picturesEnd = run.statedEnd;
+        return script;
+    }
+};
+
+// The last picture stands for its own length, or until the file's stated end when it states none, with or without
+// sound: the play ends then, not when the last picture arrives.
+TEST_P(PlayerContractLastPicture, IsHeldForItsLengthBeforeThePlayEnds) {
+    const LastPictureRun& run = GetParam();
+    {
+        auto player = start(script(), run.withDevice ? fakeDevice(sound) : noDevice());
+        ASSERT_TRUE(listener.waitFor(stopped));
+    }
+    EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
+    ASSERT_EQ(shownIndices(listener), upTo(run.pictures.size()));
+    EXPECT_NEAR(listener.timeOf(ended) - listener.frames()[0].at, run.end, exact);
+}
+
+// Seven seconds a picture, as a slideshow of three.
+const std::vector<Picture> statedSlides = picturesEvery(7, 3);
+const std::vector<Picture> unstatedSlides = {{0, 0}, {7, 0}, {14, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerContract, PlayerContractLastPicture,
+    ::testing::Values(LastPictureRun{"ItsOwnLength", statedSlides, unstated, 0, false, 21},
+                      LastPictureRun{"UntilTheStatedEnd", unstatedSlides, 21, 0, false, 21},
+                      LastPictureRun{"UntilTheStatedEndBesideSilenceAndNoDevice", unstatedSlides, 21, 21, false, 21},
+                      LastPictureRun{"UntilTheStatedEndBesideShorterSound", unstatedSlides, 21, 3, true, 21},
+                      // A file cut short states more than it holds; a picture's own length is believed first.
+                      LastPictureRun{"ItsOwnLengthBeforeALaterStatedEnd", statedSlides, 60, 0, false, 21}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Holding the last picture is the file's own schedule: the watchdog lets it stand beyond the progress limit.
+TEST_P(PlayerContractLastPicture, IsNoStall) {
+    const LastPictureRun& run = GetParam();
+    clock.hold();
+    auto player = start(script(), run.withDevice ? fakeDevice(sound) : noDevice());
+    for (std::size_t shown = 1; shown <= run.pictures.size(); ++shown) {
+        ASSERT_TRUE(listener.waitForFrames(shown));
+        ASSERT_TRUE(clock.waitUntilAsleep());
+        if (shown < run.pictures.size()) clock.advance(run.pictures[shown].time - run.pictures[shown - 1].time);
+    }
+    // The worker tells the watchdog what it waits for once a wait is over; its first wait lasts a tenth at most.
+    clock.advance(0.1);
+    ASSERT_TRUE(clock.waitUntilAsleep());
+    clock.advance(StallWatch::progressLimit + 1);
+    std::this_thread::sleep_for(aMoment);
+    EXPECT_EQ(listener.last(), playing) << "the last picture was cut before its end";
+    clock.run();
+    ASSERT_TRUE(listener.waitFor(stopped));
+    EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
+}
+
 // ---- Sound that waits for pictures
 
 // In an interleaved file the sound beyond the last picture read cannot be had until more pictures are read. The
