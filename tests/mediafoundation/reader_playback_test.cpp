@@ -122,6 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"ScaledIntoASmallArea", "odd_426x240.avi", {200, 200}, {200, 113}, {palette, palette + 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture every seven seconds: the last one stands its seven seconds too, and the play ends at the clip's end.
+TEST_F(ReaderPlaybackTest, ASlideshowsLastPictureIsHeldToTheClipsEnd) {
+    {
+        auto playback = start(clip("slides_7s.avi"));
+        ASSERT_TRUE(listener_.waitFor(stopped));
+    }
+    EXPECT_EQ(listener_.states(), (std::vector{transitioning, playing, ended, stopped}));
+    const auto frames = listener_.frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NEAR(frames[2].at - frames[0].at, 14, 0.02);
+    EXPECT_NEAR(listener_.timeOf(ended) - frames[0].at, 21, 0.02);
+}
+
 TEST_F(ReaderPlaybackTest, TheSoundGoesToTheDeviceAtTheFilesRateAndTheVolumesGain) {
     std::vector<std::int16_t> loud;
     for (int volume : {100, 50, 0}) {
