@@ -28,22 +28,32 @@ bool restrictLibrarySearchToSystem() {
     // Looked up by name: kernel32 is always loaded, and the function is missing on Windows 7 without
     // KB2533623.
     using SetDefaultDllDirectoriesFunction = BOOL WINAPI(DWORD);
-    constexpr DWORD searchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     auto* setDefaultDirectories = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction*>(reinterpret_cast<void*>(
                                                GetProcAddress(kernel, "SetDefaultDllDirectories")))
                                          : nullptr;
-    if (setDefaultDirectories && setDefaultDirectories(searchSystem32)) return true;
+    if (setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return true;
     SetDllDirectoryW(L"");
     return false;
 }
 
-SystemLibrary::SystemLibrary(const wchar_t* name) {
-    const std::wstring path = systemLibraryPath(systemFolder(), name);
+bool systemHasLibrarySearchFlags() {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel && GetProcAddress(kernel, "AddDllDirectory");
+}
+
+DWORD systemLibraryLoadFlags(bool hasLibrarySearchFlags) {
+    return hasLibrarySearchFlags ? LOAD_LIBRARY_SEARCH_SYSTEM32 : LOAD_WITH_ALTERED_SEARCH_PATH;
+}
+
+SystemLibrary::SystemLibrary(const wchar_t* name) : SystemLibrary(systemFolder(), name) {}
+
+SystemLibrary::SystemLibrary(const std::wstring& folder, const wchar_t* name) {
+    const std::wstring path = systemLibraryPath(folder, name);
     if (path.empty()) return;
-    // With a full path, LOAD_WITH_ALTERED_SEARCH_PATH looks for the DLL's own dependencies beside it,
-    // in the system folder, rather than beside the program.
-    module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // Asked once: the answer cannot change while the program runs.
+    static const DWORD flags = systemLibraryLoadFlags(systemHasLibrarySearchFlags());
+    module_ = LoadLibraryExW(path.c_str(), nullptr, flags);
 }
 
 SystemLibrary::~SystemLibrary() {

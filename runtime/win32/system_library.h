@@ -21,12 +21,28 @@ std::wstring systemLibraryPath(const std::wstring& systemFolder, const std::wstr
 // whether the search is restricted to the system folder.
 bool restrictLibrarySearchToSystem();
 
+// Whether LoadLibraryEx takes the LOAD_LIBRARY_SEARCH_* flags: Windows 8 and later, and Windows 7
+// with KB2533623. As Microsoft documents, the system has them exactly where kernel32 exports
+// AddDllDirectory.
+bool systemHasLibrarySearchFlags();
+
+// How a system DLL is loaded by its full path, so that the DLLs it depends on come from the system
+// folder too. Where the system has the search flags, LOAD_LIBRARY_SEARCH_SYSTEM32 looks for them
+// in the system folder alone (which is also the DLL's own folder, so LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
+// would add nothing). Elsewhere LOAD_WITH_ALTERED_SEARCH_PATH is the best there is: it looks beside
+// the DLL, in the system folder, before the working folder and PATH; restrictLibrarySearchToSystem
+// has at least taken the working folder out of that.
+DWORD systemLibraryLoadFlags(bool hasLibrarySearchFlags);
+
 // A system DLL loaded by full path for as long as this lives. An empty one (the DLL is missing, as
 // Media Foundation is on Windows N without its feature pack) says so through loaded(); callers
 // then do without what it provides.
 class SystemLibrary {
 public:
     explicit SystemLibrary(const wchar_t* name);
+    // The DLL `name` in `folder`, loaded as a system DLL is: tests stand a folder of their own in for
+    // the system's.
+    SystemLibrary(const std::wstring& folder, const wchar_t* name);
     ~SystemLibrary();
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
