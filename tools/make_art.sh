@@ -5,6 +5,8 @@
 #   button01..08.bmp       212 x 33 menu bars (odd = normal, even = lit)
 #   button09..10.bmp       90 x 22 close label (normal, lit)
 #   icon.bmp               48 x 48 publisher emblem
+#   icon_16.bmp, icon_32.bmp, icon_256.png
+#                          the same emblem drawn at 16, 32 and 256 pixels, for the Windows program's icon
 #
 # and the same pictures drawn at twice the size for desktops scaled 150 % and more, from the same
 # description (shapes, text and positions times two, not the small pictures enlarged):
@@ -97,25 +99,34 @@ CLOSE_X=704 CLOSE_Y=5
 
 # --- emblem -----------------------------------------------------------------
 
-# Drawn at 4x and scaled down: a blue rounded square with a white open book.
-convert -size 192x192 xc:none \
-    \( -size 192x192 gradient:'#4a8fe0'-"$DEEP" \) \
-    \( -size 192x192 xc:black -fill white -draw 'roundrectangle 0,0 191,191 38,38' \) \
-    -composite \
-    -fill white -stroke none \
-    -draw "path 'M 92,58 C 74,46 50,44 30,50 L 30,142 C 50,136 74,138 92,150 Z'" \
-    -draw "path 'M 100,58 C 118,46 142,44 162,50 L 162,142 C 142,136 118,138 100,150 Z'" \
-    -fill '#ffffff' -stroke none \
-    -draw "path 'M 92,150 C 94,154 98,154 100,150 L 100,158 C 98,162 94,162 92,158 Z'" \
-    -stroke "$ACCENT" -strokewidth 4 -fill none \
-    -draw "path 'M 44,76 C 58,72 70,72 80,78'" \
-    -draw "path 'M 44,96 C 58,92 70,92 80,98'" \
-    -draw "path 'M 44,116 C 58,112 70,112 80,118'" \
-    -draw "path 'M 112,78 C 122,72 134,72 148,76'" \
-    -draw "path 'M 112,98 C 122,92 134,92 148,96'" \
-    -draw "path 'M 112,118 C 122,112 134,112 148,116'" \
-    "$tmp/emblem_big.png"
+# A blue rounded square with a white open book, drawn at four times the size it is shown at and
+# scaled down. The shapes are given for a 192-pixel drawing (a 48-pixel emblem) and drawn at the
+# size asked for through an affine scale, line widths included, so each size is drawn, not resampled.
+emblem_drawing() { # <size shown> <out>
+    local big=$(($1 * 4)) k
+    k=$(awk -v b="$big" 'BEGIN { printf "%.10g", b / 192 }')
+    local scaled="affine $k,0,0,$k,0,0"
+    convert -size ${big}x${big} xc:none \
+        \( -size ${big}x${big} gradient:'#4a8fe0'-"$DEEP" \) \
+        \( -size ${big}x${big} xc:black -fill white \
+        -draw "roundrectangle 0,0 $((big - 1)),$((big - 1)) $(awk -v k="$k" 'BEGIN { printf "%.10g,%.10g", 38 * k, 38 * k }')" \) \
+        -composite \
+        -fill white -stroke none \
+        -draw "$scaled path 'M 92,58 C 74,46 50,44 30,50 L 30,142 C 50,136 74,138 92,150 Z'" \
+        -draw "$scaled path 'M 100,58 C 118,46 142,44 162,50 L 162,142 C 142,136 118,138 100,150 Z'" \
+        -fill '#ffffff' -stroke none \
+        -draw "$scaled path 'M 92,150 C 94,154 98,154 100,150 L 100,158 C 98,162 94,162 92,158 Z'" \
+        -stroke "$ACCENT" -strokewidth 4 -fill none \
+        -draw "$scaled path 'M 44,76 C 58,72 70,72 80,78'" \
+        -draw "$scaled path 'M 44,96 C 58,92 70,92 80,98'" \
+        -draw "$scaled path 'M 44,116 C 58,112 70,112 80,118'" \
+        -draw "$scaled path 'M 112,78 C 122,72 134,72 148,76'" \
+        -draw "$scaled path 'M 112,98 C 122,92 134,92 148,96'" \
+        -draw "$scaled path 'M 112,118 C 122,112 134,112 148,116'" \
+        "$2"
+}
 
+emblem_drawing 48 "$tmp/emblem_big.png"
 convert "$tmp/emblem_big.png" -filter Lanczos -resize 48x48 "$tmp/emblem48.png"
 convert "$tmp/emblem_big.png" -filter Lanczos -resize 96x96 "$tmp/emblem96.png"
 
@@ -178,8 +189,19 @@ buttons() {
 
 # --- icon -------------------------------------------------------------------
 
+# The menu's icon, which is also the 48-pixel image of the Windows program's icon. That icon has
+# images of 16, 32 and 256 pixels besides, each drawn at its own size and opaque on white as the
+# 48-pixel one is; the largest is a PNG picture, as Windows Vista and later keep it in an icon.
 convert "$tmp/emblem48.png" -background white -flatten "$tmp/icon.png"
 bmp "$tmp/icon.png" "$out/icon.bmp"
+for size in 16 32 256; do
+    emblem_drawing "$size" "$tmp/icon_big.png"
+    convert "$tmp/icon_big.png" -filter Lanczos -resize "${size}x${size}" -background white -flatten \
+        "$tmp/icon_$size.png"
+done
+bmp "$tmp/icon_16.png" "$out/icon_16.bmp"
+bmp "$tmp/icon_32.png" "$out/icon_32.bmp"
+convert "$tmp/icon_256.png" -strip -define png:exclude-chunks=date,time PNG32:"$out/icon_256.png"
 
 # --- background -------------------------------------------------------------
 
@@ -285,6 +307,14 @@ done
 check_bmp button09.bmp 90 22
 check_bmp button10.bmp 90 22
 check_bmp icon.bmp 48 48
+check_bmp icon_16.bmp 16 16
+check_bmp icon_32.bmp 32 32
+check icon_256.png 256 256
+# An 8-bit RGBA PNG (colour type 6), the form Windows reads in an icon.
+if [[ $(od -An -tu1 -j24 -N2 "$out/icon_256.png" | tr -s ' ') != " 8 6" ]]; then
+    echo "make_art: icon_256.png is not an 8-bit RGBA PNG" >&2
+    fail=1
+fi
 check background_2x.jpg 1596 1198
 for n in 1 2 3 4 5 6 7 8; do
     check_bmp "$(printf 'button%02d_2x.bmp' "$n")" 424 66

@@ -209,7 +209,17 @@ show_windows_sizes() {
   done
   return 0
 }
-layer_windows-32() { step "Windows programs' sizes" show_windows_sizes; }
+# The 32-bit program is not run here (Wine runs the 64-bit one): its resources are read from its file.
+check_32_bit_resources() {
+  local version
+  version=$(sed -n 's/^project(discmenu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  cmake -DPROGRAM=build-win32/discmenu.exe -DWINDRES=i686-w64-mingw32-windres -DVERSION="$version" \
+    -P tests/wine_e2e/check_resources.cmake
+}
+layer_windows-32() {
+  step "Windows programs' sizes" show_windows_sizes
+  step "32-bit program's version and icon" check_32_bit_resources
+}
 layer_release() {
   step "release folder" bash tools/make_release.sh build-release
   step "publisher's path from the release folder" bash tests/release/publisher_path.sh build-release build/disc
