@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/printable.h"
 #include "kit/windows_view.h"
+#include "runtime/item_reader.h"
 #include "runtime/posix/command_line.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/text_input_file.h"
 #include "runtime/runtime_error.h"
+#include "runtime/text_decoding.h"
 #include "runtime/utf8.h"
 #include "runtime/win32/command_line.h"
 
@@ -49,6 +52,24 @@ std::string encodingOf(const std::string& path, const Report& report) {
     if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return "ASCII";
     if (rt::isValidUtf8(bytes)) return "UTF-8";
     return report.say(KitMessage::legacyCodePage, {std::string(rt::posix::legacyCodePage())});
+}
+
+// What the programs drop of the item's line, as UTF-8 where it can be shown so, or nothing when the
+// rest of the line is only blanks and commas: read from the same bytes by the same reader.
+std::string droppedAfterItem(const std::string& path) {
+    const std::string bytes = leadingBytes(path);
+    rt::StringSource source(bytes);
+    rt::Utf16Decoder decoder(source);
+    rt::ItemReader reader(decoder);
+    if (reader.next().status != rt::ItemResult::Status::found) return {};
+    std::string rest = reader.restOfLine();
+    if (rest.find_first_not_of(" \t,") == std::string::npos) return {};
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    rest.erase(rest.find_last_not_of(" \t") + 1);
+    if (!rt::isValidUtf8(rest)) {
+        if (std::optional<std::string> text = rt::posix::legacyToUtf8(rest)) rest = std::move(*text);
+    }
+    return printableText(rest);
 }
 
 std::string quotedArguments(const std::vector<std::string>& arguments, const Report& report) {
@@ -152,6 +173,9 @@ void checkCommandIni(const DiscFolder& disc, Report& report) {
         disc.onDisc(path) == commandIniName ? "" : report.say(KitMessage::foundAs, {disc.onDisc(path)});
     report.add(Severity::ok, commandIniName, KitMessage::savedAs,
                {foundAs, encodingOf(path, report), printableText(item)});
+    if (const std::string dropped = droppedAfterItem(path); !dropped.empty()) {
+        report.add(Severity::note, commandIniName, KitMessage::textAfterItemDropped, {dropped});
+    }
     checkOnLinux(disc, item, report);
     checkOnWindows(disc, item, report);
 }

@@ -90,6 +90,9 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
     {menuCannotReadIt, "the menu cannot read it: {0}"},
     {foundAs, "found as {0}, "},
     {savedAs, "{0}saved as {1}; the item read is \"{2}\""},
+    {textAfterItemDropped,
+     "the programs read only the item: \"{0}\" after it on its line is dropped; a quoted path ends the item, so "
+     "arguments after it are not read, and a comma ends an unquoted item"},
     {withByteOrderMark, "{0} with a byte order mark"},
     {legacyCodePage, "{0}, the readers' legacy code page"},
     {mayBeRun, "{0} may be run"},
@@ -376,6 +379,9 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {menuCannotReadIt, "菜单无法读取它：{0}"},
     {foundAs, "找到的是 {0}，"},
     {savedAs, "{0}保存为 {1}；读到的项是“{2}”"},
+    {textAfterItemDropped,
+     "程序只读取这一项：该行中其后的“{0}”被舍弃；带引号的路径即结束这一项，其后的参数不会被读取，"
+     "不带引号的项在逗号处结束"},
     {withByteOrderMark, "带字节顺序标记的 {0}"},
     {legacyCodePage, "{0}（读者的旧代码页）"},
     {mayBeRun, "{0} 可以运行"},

@@ -74,6 +74,7 @@ enum class KitMessage {
     menuCannotReadIt,      // {0} the reason
     foundAs,               // {0} the file
     savedAs,               // {0} where it was found, {1} its encoding, {2} the item
+    textAfterItemDropped,  // {0} the text
     withByteOrderMark,     // {0} the encoding
     legacyCodePage,        // {0} the code page
     mayBeRun,              // {0} the program

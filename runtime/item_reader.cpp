@@ -94,6 +94,16 @@ ItemResult ItemReader::next() {
     return result;
 }
 
+std::string ItemReader::restOfLine() {
+    afterQuotedItem_ = false;
+    std::string rest;
+    for (int c = peek(); c >= 0 && !isLineEnd(c) && rest.size() < maxItemBytes; c = peek()) {
+        ++position_;
+        rest.push_back(static_cast<char>(c));
+    }
+    return rest;
+}
+
 ItemResult readFirstItem(std::string_view contents) {
     StringSource source(contents);
     return ItemReader(source).next();

@@ -44,6 +44,12 @@ public:
     // a NUL byte is reported the reader's position is undefined.
     ItemResult next();
 
+    // The rest of the line the last item was read from, up to its line end and at most
+    // maxItemBytes long: after a quoted item, what follows its closing quote; after an unquoted
+    // one, what follows the comma that ended it, or nothing when the line ended it. A program that
+    // reads one item never sees it; the publisher's kit shows it. Consumes what it returns.
+    std::string restOfLine();
+
 private:
     // The byte `ahead` places past the current one, or -1 when the input ends before it. Reads
     // from the source only when the buffer does not hold that byte yet.

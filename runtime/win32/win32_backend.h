@@ -15,9 +15,10 @@
 namespace rt::win32 {
 
 // The backend on the Windows API: popup windows drawn from device-independent bitmaps, events
-// from the thread's message loop, pictures through WIC and sound through waveOut. The program
-// declares no DPI awareness, so on a display scaled above 100% Windows scales its windows as a
-// whole and they keep the size the reader expects in the desktop's logical pixels.
+// from the thread's message loop, pictures through WIC and sound through waveOut. The program's
+// manifest declares it aware of each monitor's scale, so Windows never stretches its windows: each
+// is drawn in device pixels at the scale of the monitor it is on (monitor_dpi.h), and so keeps the
+// size the reader expects in the desktop's logical pixels with the art at its full sharpness.
 class Win32Backend final : public Backend {
 public:
     // What is not a window's, such as starting programs and reading files, goes to `system`, which

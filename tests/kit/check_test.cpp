@@ -225,6 +225,35 @@ TEST_P(Check, ReportsWhatAReaderWouldMeet) {
 INSTANTIATE_TEST_SUITE_P(Discs, Check, testing::ValuesIn(checkCases),
                          [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+// The programs read command.ini's first item alone: what follows it on its line, arguments after a
+// quoted path or text after the comma that ends an unquoted item, is noted, in every encoding.
+TEST(CheckCommandIni, NotesTheTextAfterTheItemThatIsDropped) {
+    struct Case {
+        std::string contents;
+        const char* dropped;  // null: nothing is dropped
+    };
+    for (const Case& c : {Case{"\"content\\viewer\" --page 3\r\n", "\"--page 3\" after it on its line is dropped"},
+                          Case{"content\\viewer --page 3, 4\r\n", "\"4\" after it"},
+                          Case{utf16LittleEndian(u"\"content\\viewer\" 第三页\r\n"), "\"第三页\" after it"},
+                          Case{"content\\viewer --page 3\r\n\"ignored\" second line\r\n", nullptr},
+                          Case{"\"content\\viewer\" , \r\n", nullptr}}) {
+        const DiscFolder disc;
+        disc.makeGood();
+        disc.file("command.ini", c.contents);
+        disc.linuxProgram("content/viewer");
+        const KitRun result = runKit({"check", disc.folder().string()});
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(result.hasLine("ok", "command.ini on Linux: starts content/viewer")) << result.output;
+        if (c.dropped) {
+            EXPECT_TRUE(
+                result.hasLine("note", std::string("command.ini: the programs read only the item: ") + c.dropped))
+                << result.output;
+        } else {
+            EXPECT_FALSE(result.hasLine("note", "command.ini: the programs read only the item")) << result.output;
+        }
+    }
+}
+
 TEST(CheckArt, EveryPictureInTheFormatAndSizeTheMenuNeeds) {
     const DiscFolder disc;
     disc.makeGood();

@@ -70,6 +70,26 @@ TEST_P(FirstItemThroughTheDecoder, FindsTheItemAsUtf8) {
     }
 }
 
+// What one item's reader never sees of the item's line: everything after a closing quote, and after
+// the comma that ends an unquoted item; nothing of the lines below.
+TEST(RestOfItemLine, IsWhatFollowsTheItemUpToTheLineEnd) {
+    struct Case {
+        std::string_view contents;
+        std::string_view item;
+        std::string_view rest;
+    };
+    for (const Case& c :
+         {Case{"viewer.exe --page 3\r\nnext", "viewer.exe --page 3", ""},
+          Case{"\"My Viewer\\viewer.exe\" --page 3\r\nnext", "My Viewer\\viewer.exe", " --page 3"},
+          Case{"\"viewer.exe\", b\n", "viewer.exe", ", b"}, Case{"viewer.exe a,b, c\rnext", "viewer.exe a", "b, c"},
+          Case{"\n\n  viewer.exe", "viewer.exe", ""}, Case{"\"viewer.exe", "viewer.exe", ""}}) {
+        PieceSource source(c.contents);
+        rt::ItemReader reader(source);
+        EXPECT_EQ(reader.next().text, c.item) << c.contents;
+        EXPECT_EQ(reader.restOfLine(), c.rest) << c.contents;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FirstItemThroughTheDecoder, testing::ValuesIn(test::itemCases),
                          [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
