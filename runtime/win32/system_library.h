@@ -10,8 +10,8 @@ namespace rt::win32 {
 // program runs from a disc, or from a copy of one in Downloads beside whatever else is there, so
 // every such DLL is loaded at run time, by its full path in the system folder, and never by name.
 
-// Where the system's own copy of `name` is: the system folder (System32, or SysWOW64 for a 32-bit
-// program on 64-bit Windows, which the system reports itself) joined with the name.
+// Where the system's own copy of `name` is: the system folder (System32, which the system redirects
+// to SysWOW64 for a 32-bit program on 64-bit Windows) joined with the name.
 std::wstring systemLibraryPath(const std::wstring& systemFolder, const std::wstring& name);
 
 // Keeps the program folder and the working folder out of every later search for a DLL, including the
