@@ -51,6 +51,19 @@ void takeStraightAlpha(Image& image) {
     image.transparent = true;
 }
 
+std::vector<std::uint32_t> straightAlphaPixels(const Image& image) {
+    std::vector<std::uint32_t> straight(image.pixels.size());
+    std::transform(image.pixels.begin(), image.pixels.end(), straight.begin(), [&image](std::uint32_t pixel) {
+        if (!image.transparent) return pixel | 0xFF000000u;
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha == 0) return 0u;
+        // Premultiplied colours never exceed their alpha; rounded to the nearest, as premultiplying was.
+        const auto undo = [&](int shift) { return std::min(255u, (channel(pixel, shift) * 255u + alpha / 2) / alpha); };
+        return alpha << 24 | undo(16) << 16 | undo(8) << 8 | undo(0);
+    });
+    return straight;
+}
+
 std::uint32_t sourceOver(std::uint32_t source, std::uint32_t beneath) {
     const std::uint32_t left = 255u - (source >> 24);
     const auto blend = [&](int shift) {

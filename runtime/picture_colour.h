@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "runtime/image.h"
 
@@ -29,6 +30,10 @@ bool formatCarriesTransparency(std::span<const std::uint8_t> bytes);
 // (0x00RRGGBB, drawn as a plain copy); otherwise its colours premultiplied and the picture marked
 // transparent.
 void takeStraightAlpha(Image& image);
+
+// A picture's pixels as window systems take an icon's: 0xAARRGGBB with straight alpha, every pixel of
+// an opaque picture at full alpha, so an icon's transparent parts stay transparent on the desktop.
+std::vector<std::uint32_t> straightAlphaPixels(const Image& image);
 
 // `source` (premultiplied, 0xAARRGGBB) laid over the opaque `beneath` (0x00RRGGBB): the result is opaque.
 std::uint32_t sourceOver(std::uint32_t source, std::uint32_t beneath);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/picture_colour.h"
 #include "runtime/posix/resource_limits.h"
 #include "runtime/sdl/desktop_scale.h"
 #include "runtime/sdl/picture_decoder.h"
@@ -155,8 +156,10 @@ void SdlBackend::destroyWindow(WindowHandle handle) {
 }
 
 void SdlBackend::setIcon(WindowHandle handle, const Image& icon) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
-                                                          icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGB888));
+    // SDL copies the pixels into the window system's icon before it returns.
+    std::vector<std::uint32_t> pixels = straightAlphaPixels(icon);
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888));
     if (surface) SDL_SetWindowIcon(windowOf(handle), surface.get());
 }
 

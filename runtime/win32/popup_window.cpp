@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "runtime/picture_colour.h"
 #include "runtime/win32/wide_text.h"
 
 namespace rt::win32 {
@@ -29,10 +30,11 @@ HICON makeIcon(const Image& picture, int size) {
     HBITMAP colour = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!colour) return nullptr;
-    // Every pixel opaque: with an alpha channel of zeros Windows would fall back on the mask,
-    // which is all opaque too, but some versions draw such icons fully transparent.
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) pixels[i] = picture.pixels[i] | 0xff000000u;
+    // Straight alpha, as icons take it, with an opaque picture's every pixel at full alpha: with an
+    // alpha channel of zeros Windows would fall back on the mask, which is all opaque too, but some
+    // versions draw such icons fully transparent.
+    const std::vector<std::uint32_t> straight = straightAlphaPixels(picture);
+    std::copy(straight.begin(), straight.end(), static_cast<std::uint32_t*>(bits));
     HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, nullptr);
     ICONINFO icon{TRUE, 0, 0, mask, colour};
     HICON full = CreateIconIndirect(&icon);

@@ -90,6 +90,20 @@ TEST(PictureColour, StraightAlphaIsPremultipliedOnceAndAnOpaquePictureStaysAsItW
     EXPECT_EQ(hex(shaped.at(3, 0)), hex(0x40402000));
 }
 
+// A window's icon takes straight alpha: a publisher's shaped icon keeps its transparent corners on the
+// desktop, within the rounding premultiplying left, and an opaque icon is opaque everywhere.
+TEST(PictureColour, AnIconHandsTheWindowSystemStraightAlpha) {
+    rt::Image shaped(4, 1);
+    shaped.pixels = {0x0000FF00, 0x80FFFFFF, 0xFF123456, 0x40FF8000};
+    rt::takeStraightAlpha(shaped);
+    EXPECT_EQ(rt::straightAlphaPixels(shaped),
+              (std::vector<std::uint32_t>{0x00000000, 0x80FFFFFF, 0xFF123456, 0x40FF8000}));
+
+    rt::Image opaque(2, 1);
+    opaque.pixels = {0x123456, 0x000000};
+    EXPECT_EQ(rt::straightAlphaPixels(opaque), (std::vector<std::uint32_t>{0xFF123456, 0xFF000000}));
+}
+
 TEST(PictureColour, ATransparentPictureIsLaidOverWhatLiesBeneath) {
     const struct {
         const char* name;
