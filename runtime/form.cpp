@@ -57,7 +57,7 @@ void Form::scaleChanged(RuntimeKey) {
 double Form::usedScale(WindowHandle window) const {
     Backend& backend = app_.backend(RuntimeKey{});
     const PixelRect workArea = backend.workArea(window);
-    return fittingScale(backend.scale(window), {workArea.width, workArea.height}, width_, height_);
+    return fittingScale(backend.scale(window), backend.screenSize(), workArea, width_, height_);
 }
 
 void Form::takeScale(double scale) {
