@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/picture_header.h"
+
 namespace rt {
 
 namespace {
@@ -31,8 +33,9 @@ void rgbFromInkRow(const std::uint8_t* inks, std::uint32_t* pixels, int count) {
 }
 
 bool formatCarriesTransparency(std::span<const std::uint8_t> bytes) {
-    static constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return bytes.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
+    // The format is told by the one reader of picture headers, as the picture rule tells it.
+    const PictureHeaderReading reading = readPictureHeader(bytes);
+    return reading.header && reading.header->format == PictureFormat::png;
 }
 
 void takeStraightAlpha(Image& image) {

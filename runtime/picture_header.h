@@ -7,9 +7,9 @@
 
 namespace rt {
 
-// The picture formats both programs show: each is decoded by the system's own decoder (SDL_image on
-// Linux, WIC on Windows), and only in the forms every one of those decoders reads, so that a picture
-// shows on both systems or on neither.
+// The picture formats both programs show: each is decoded by the system's own decoders (SDL_image,
+// libjpeg and libpng on Linux, WIC on Windows), and only in the forms every one of those decoders
+// reads, so that a picture shows on both systems or on neither.
 enum class PictureFormat { jpeg, png, bmp };
 
 // "JPEG", "PNG" or "BMP".

@@ -62,7 +62,11 @@ TEST(PictureColour, OnlyPngCarriesTransparency) {
         std::vector<std::uint8_t> bytes;
         bool carries;
     } cases[] = {
-        {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, true},
+        {"PNG",
+         {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+          0,    0,   2,   0,   0,    0,    2,    8,    6, 0, 0, 0,  0,   0,   0,   0},
+         true},
+        {"PNG's header cut short", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, false},
         {"PNG's signature cut short", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, false},
         {"PNG's signature with its line end changed", {0x89, 'P', 'N', 'G', 0x0A, 0x1A, 0x0A, 0, 0}, false},
         {"BMP", {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0}, false},
