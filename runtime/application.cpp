@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "runtime/box_text_renderer.h"
 #include "runtime/picture_rule.h"
@@ -115,8 +116,48 @@ void Application::dispatchToErrorBox(const BackendEvent& event) {
     }
 }
 
-void Application::runPosted() {
-    for (;;) {
+void Application::showFirst(const std::function<Form&()>& create) {
+    holdingWindows_ = true;
+    guarded([&] { create().setVisible(true); });
+    // Only what had been posted by now: the window does not wait for anything still to come.
+    if (!ended_ && !errorBox_) runPosted(postedCount());
+    releaseHeldWindows();
+    flushForms();
+}
+
+void Application::setWindowVisible(RuntimeKey, WindowHandle window, bool visible) {
+    if (!holdingWindows_) {
+        backend_.setVisible(window, visible);
+        return;
+    }
+    const auto held = std::find_if(heldWindows_.begin(), heldWindows_.end(),
+                                   [window](const HeldWindow& each) { return each.window == window; });
+    // A form asks only for a change, so its first one tells what the screen showed before.
+    if (held == heldWindows_.end()) {
+        heldWindows_.push_back({window, !visible, visible});
+    } else {
+        held->wanted = visible;
+    }
+}
+
+void Application::releaseHeldWindows() {
+    holdingWindows_ = false;
+    const std::vector<HeldWindow> held = std::exchange(heldWindows_, {});
+    if (ended_) return;
+    for (const HeldWindow& each : held) {
+        if (each.wanted != each.before) backend_.setVisible(each.window, each.wanted);
+    }
+    // An error met meanwhile opened its box before the forms' windows came: it stays in front of them.
+    if (errorBox_) errorBox_->raise();
+}
+
+std::size_t Application::postedCount() {
+    std::lock_guard lock(postedMutex_);
+    return posted_.size();
+}
+
+void Application::runPosted(std::size_t most) {
+    for (; most > 0; --most) {
         std::function<void()> task;
         {
             std::lock_guard lock(postedMutex_);
@@ -169,6 +210,7 @@ void Application::scheduleFlush(RuntimeKey, Form& form) {
 void Application::registerWindow(RuntimeKey, WindowHandle window, Form& form) { windows_[window] = &form; }
 
 void Application::unregisterWindow(RuntimeKey, WindowHandle window) {
+    std::erase_if(heldWindows_, [window](const HeldWindow& each) { return each.window == window; });
     if (Form* form = formOf(window)) std::erase(needFlush_, form);
     std::erase_if(keysHeld_, [window](const auto& key) { return key.second == window; });
     windows_.erase(window);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,7 @@ public:
     }
     template <class StartForm>
     void start() {
-        guarded([this] { form<StartForm>().setVisible(true); });
-        flushForms();
+        showFirst([this]() -> Form& { return form<StartForm>(); });
     }
     void runLoop();
     // Hands one event to the forms, inside the error boundary.
@@ -130,6 +130,8 @@ public:
     void preparePicturesAhead(RuntimeKey);
     const PlaybackFactory& playbackFactory(RuntimeKey) const { return playbackFactory_; }
     void registerWindow(RuntimeKey, WindowHandle window, Form& form);
+    // Shows or hides a form's window on the screen; while the start-up form is first shown, see showFirst.
+    void setWindowVisible(RuntimeKey, WindowHandle window, bool visible);
     void unregisterWindow(RuntimeKey, WindowHandle window);
     void scheduleFlush(RuntimeKey, Form& form);
 
@@ -150,7 +152,16 @@ private:
     void reportError(std::exception_ptr error);
     void dispatchToErrorBox(const BackendEvent& event);
     void finish(int status);
-    void runPosted();
+    // Runs the posted tasks, at most `most` of them.
+    void runPosted(std::size_t most = std::numeric_limits<std::size_t>::max());
+    std::size_t postedCount();
+    // Creates the start-up form (running its Load handler) and shows it. What its Load handler already
+    // knew by its end, such as a player's word that the file cannot be played, is heard before the
+    // window reaches the screen: the form is shown, the tasks posted so far run, and only then does
+    // the screen show the windows as they stand. A window shown and hidden again meanwhile is never
+    // mapped, so the reader never sees one that would only be taken away.
+    void showFirst(const std::function<Form&()>& create);
+    void releaseHeldWindows();
     void bringShownWindowToFront();
     void flushForms();
     Form* formOf(WindowHandle window) const;
@@ -165,6 +176,15 @@ private:
     // The keys held down, by the platform's key code, each with the window that saw it go down.
     std::map<int, WindowHandle> keysHeld_;
     std::vector<Form*> needFlush_;
+    // While the start-up form is first shown, each window shown or hidden, in the order of its first
+    // change, with what the screen showed of it before and what is wanted now.
+    struct HeldWindow {
+        WindowHandle window;
+        bool before;
+        bool wanted;
+    };
+    bool holdingWindows_ = false;
+    std::vector<HeldWindow> heldWindows_;
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
     // Kept apart from the posted tasks, which wait while the error box is up: the box is brought to

@@ -81,7 +81,7 @@ void Form::setVisible(bool visible) {
     visible_ = visible;
     // A press made before the window was hidden or shown is no half of a click on it now.
     pressed_ = nullptr;
-    app_.backend(RuntimeKey{}).setVisible(window_, visible);
+    app_.setWindowVisible(RuntimeKey{}, window_, visible);
     // A window that appears is drawn whole; what it showed before it was hidden is gone.
     if (visible) invalidate({0, 0, contents_.width, contents_.height});
 }

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "runtime/mediafoundation/media_foundation.h"
 #include "runtime/mediafoundation/media_reader.h"
 #include "runtime/platform.h"
 #include "runtime/playback/player.h"
+#include "runtime/playback/unplayable_playback.h"
 #include "runtime/win32/single_start.h"
 #include "runtime/win32/system_library.h"
 #include "runtime/win32/wide_text.h"
@@ -15,6 +18,15 @@
 #include "runtime/win32/win32_system.h"
 
 namespace rt {
+
+namespace {
+// Only a file the system says is not there: one it cannot look at for another reason is left to the player.
+bool fileIsThere(const std::string& path) {
+    if (GetFileAttributesW(win32::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+}  // namespace
 
 int runOnPlatform(const std::function<int(Application&)>& run) {
     // Before any DLL is loaded on demand (the shell's, COM's, the imaging component's, Media
@@ -38,9 +50,14 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
             Application app(backend);
             // The language Windows shows its own menus and dialogs in, as a forms runtime's messages follow it.
             app.setLanguage(languageFromWindowsLanguageId(GetUserDefaultUILanguage()));
-            app.setPlaybackFactory(playback::playerFactory(
+            PlaybackFactory player = playback::playerFactory(
                 mediafoundation::mediaReaderOpener(),
-                [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
+                [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock());
+            // Without Media Foundation, or without the file, the intro is known at once not to play: the menu comes
+            // without the intro's window ever showing.
+            app.setPlaybackFactory(mediaFoundation.started()
+                                       ? playback::playingWhatIsThere(fileIsThere, std::move(player))
+                                       : playback::unplayableFactory());
             status = run(app);
         }
         // A player's worker still stuck in a read would use the backend's clock and sound after the

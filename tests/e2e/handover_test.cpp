@@ -2,6 +2,7 @@
 
 #include "clips.h"
 #include "e2e_test.h"
+#include "map_watch.h"
 
 namespace e2e {
 namespace {
@@ -63,6 +64,19 @@ TEST_F(HandOverTest, KeyHeldAcrossTheHandOverStartsNothing) {
     hand->focus(*menu);
     display->setKeyDown("Return", false);
     EXPECT_TRUE(launchesSettledAt(0).empty()) << toString(disc.launches());
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+}
+
+// Without an intro the program knows at once that there is nothing to play: the menu comes, and the
+// intro's window never reaches the screen, not even as a black window for a moment before the menu.
+TEST_F(HandOverTest, WithoutAnIntroItsWindowIsNeverShown) {
+    MapWatch maps;
+    disc.putCommandIni("explorer\r\n");
+    startProgram();
+    const std::optional<WindowId> menu = waitForViewable(menuTitle);
+    ASSERT_TRUE(menu) << "the menu never appeared";
+    ASSERT_TRUE(maps.sawTitled(*display, menuTitle)) << "the watch heard no window mapped";
+    EXPECT_FALSE(maps.sawTitled(*display, introTitle)) << "the intro's window was shown before the menu";
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
 }
 

@@ -9,6 +9,8 @@
 #include "art/artwork.h"
 #include "common/centre_window.h"
 #include "menu/form1.h"
+#include "runtime/playback/deferred_playback_factory.h"
+#include "runtime/playback/unplayable_playback.h"
 #include "runtime/runtime_error.h"
 #include "started_program.h"
 #include "startup/form2.h"
@@ -384,5 +386,93 @@ INSTANTIATE_TEST_SUITE_P(HandOver, ArtDecodedAheadTest,
                                            AheadCase{"withoutAnIntro", false, false},
                                            AheadCase{"aBrokenPictureStillReportedOnShow", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A player that knows at once that it cannot play (no decoder on the machine, no file to play) brings
+// the menu straight away, and the intro's window, shown and hidden again before the screen got to
+// it, never reaches the screen: no black window comes and goes before the menu.
+struct KnownAtOnceCase {
+    const char* name;
+    rt::PlaybackFactory (*factory)(rt::playback::DeferredPlaybackFactory& waitingForItsDecoder);
+};
+
+class KnownAtOnceTest : public ::testing::TestWithParam<KnownAtOnceCase> {};
+
+TEST_P(KnownAtOnceTest, TheMenuComesAndTheIntroWindowIsNeverShown) {
+    // As the Linux program finds a missing file while its decoder is still loading.
+    rt::playback::DeferredPlaybackFactory deferred([](const std::string&) { return false; });
+    test::HostBackend backend;
+    rt::Application app(backend);
+    app.setPlaybackFactory(GetParam().factory(deferred));
+    app.start<Form2>();
+    test::pump(app, backend);
+
+    const auto& log = backend.log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "show Quorin光盘"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "show Form1"), 1);
+    EXPECT_FALSE(app.form<Form2>().Visible());
+    EXPECT_TRUE(app.form<Form1>().Visible());
+    EXPECT_FALSE(backend.window(app.form<Form2>().hWnd()).visible);
+    EXPECT_EQ(backend.window(app.form<Form2>().hWnd()).presents, 0) << "the intro was drawn to the screen";
+    const auto& menuWindow = backend.window(app.form<Form1>().hWnd());
+    EXPECT_TRUE(menuWindow.visible);
+    EXPECT_EQ(menuWindow.presents, 1);
+    EXPECT_NE(menuWindow.screen.at(10, 590), 0u) << "the background, not an empty window";
+    EXPECT_FALSE(app.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, KnownAtOnceTest,
+    ::testing::Values(KnownAtOnceCase{"noDecoder", [](auto&) { return rt::playback::unplayableFactory(); }},
+                      KnownAtOnceCase{"missingFile",
+                                      [](auto&) {
+                                          return rt::playback::playingWhatIsThere(
+                                              [](const std::string&) { return false; },
+                                              [](const std::string&, const rt::PlaybackOptions&,
+                                                 rt::PlaybackListener&) -> std::unique_ptr<rt::PlaybackControl> {
+                                                  ADD_FAILURE() << "a missing file was played";
+                                                  return nullptr;
+                                              });
+                                      }},
+                      KnownAtOnceCase{"missingFileBeforeTheDecoderCame",
+                                      [](auto& deferred) { return deferred.factory(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is there is played as before: the intro shows at once, before the player has said anything.
+TEST(KnownAtOnce, AFileThatIsThereIsPlayedAndTheIntroShows) {
+    test::HostBackend backend;
+    rt::Application app(backend);
+    test::ScriptedPlayback::Record playback;
+    app.setPlaybackFactory(rt::playback::playingWhatIsThere([](const std::string&) { return true; },
+                                                            test::ScriptedPlayback::factory(playback)));
+    app.start<Form2>();
+    EXPECT_EQ(playback.path, "/disc/velk.avi");
+    EXPECT_TRUE(backend.window(app.form<Form2>().hWnd()).visible);
+    EXPECT_FALSE(app.form<Form1>().Visible());
+}
+
+// An error the hand-over meets before the windows reach the screen (the menu's art does not decode)
+// is shown in its box in front of the intro, which stays as the hand-over left it.
+TEST(KnownAtOnce, AnErrorInTheHandOverShowsInFrontOfTheIntro) {
+    test::HostBackend backend;
+    const auto decode = backend.onDecodePicture;
+    backend.onDecodePicture = [&](std::span<const std::uint8_t> bytes) {
+        if (bytes.data() == art::background().data())
+            throw rt::RuntimeError(rt::error::invalidPicture, rt::RuntimeMessage::invalidPictureBecause, {"x"});
+        return decode(bytes);
+    };
+    rt::Application app(backend);
+    app.setPlaybackFactory(rt::playback::unplayableFactory());
+    app.start<Form2>();
+    ASSERT_NE(app.errorBox(), nullptr);
+    EXPECT_TRUE(backend.window(app.form<Form2>().hWnd()).visible);
+    const auto& log = backend.log;
+    const auto introShown = std::find(log.begin(), log.end(), "show Quorin光盘");
+    ASSERT_NE(introShown, log.end());
+    EXPECT_EQ(std::count(introShown, log.end(), "show discmenu"), 1) << "the box is not raised over the intro";
+}
 
 }  // namespace

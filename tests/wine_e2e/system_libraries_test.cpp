@@ -7,6 +7,7 @@
 
 #include "clips.h"
 #include "e2e_test.h"
+#include "map_watch.h"
 
 namespace e2e {
 namespace {
@@ -19,12 +20,17 @@ std::string dllOverrides(const std::string& more) { return programUnderTest().en
 class SystemLibrariesTest : public E2eTest {
 protected:
     // Starts the program on a disc with a short clip, with `env` added, and expects the menu to come
-    // and its close button to end the program cleanly.
-    void expectWorkingMenu(const std::map<std::string, std::string>& env) {
+    // and its close button to end the program cleanly. Without a player the intro's window must
+    // never reach the screen, not even as a black window for a moment before the menu.
+    void expectWorkingMenu(const std::map<std::string, std::string>& env, bool introPlays) {
         disc.putClip(clip({1, 320, 240}));
+        MapWatch maps;
         program = disc.start(Disc::StartOptions{.env = env});
         const std::optional<WindowId> menu = waitForViewable(menuTitle, 15s);
         ASSERT_TRUE(menu) << "no menu: " << describeStatus(program->waitExit(0ms)) << "\n" << disc.programOutput();
+        ASSERT_TRUE(maps.sawTitled(*display, menuTitle)) << "the watch heard no window mapped";
+        EXPECT_EQ(maps.sawTitled(*display, introTitle), introPlays)
+            << (introPlays ? "the intro never showed" : "the intro's window was shown before the menu");
         ASSERT_TRUE(clickButton(*menu, 4));
         const std::optional<int> status = program->waitExit(10s);
         EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
@@ -33,7 +39,7 @@ protected:
 
 // Windows N and KN come without Media Foundation: the intro cannot play there, and the menu comes.
 TEST_F(SystemLibrariesTest, WithoutMediaFoundationTheMenuComesAndWorks) {
-    expectWorkingMenu({{"WINEDLLOVERRIDES", dllOverrides("mfplat,mfreadwrite=")}});
+    expectWorkingMenu({{"WINEDLLOVERRIDES", dllOverrides("mfplat,mfreadwrite=")}}, false);
 }
 
 // Told to prefer a DLL found on disk to its own, Wine looks beside the program first for a DLL asked
@@ -44,7 +50,8 @@ TEST_F(SystemLibrariesTest, ADllPlantedBesideTheProgramIsNeverLoaded) {
     }
     const std::filesystem::path mark = disc.folder().parent_path() / "planted-library-loaded.txt";
     expectWorkingMenu({{"WINEDLLOVERRIDES", dllOverrides("winmm,mfplat,mfreadwrite=n,b")},
-                       {"E2E_PLANTED_LIBRARY_MARK", windowsPath(mark)}});
+                       {"E2E_PLANTED_LIBRARY_MARK", windowsPath(mark)}},
+                      true);
     EXPECT_FALSE(std::filesystem::exists(mark)) << "a planted DLL ran its code in the program";
 }
 
