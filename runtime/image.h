@@ -12,7 +12,7 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
-    // A picture with transparent parts (see picture_alpha.h) holds 0xAARRGGBB with its colours
+    // A picture with transparent parts (see picture_colour.h) holds 0xAARRGGBB with its colours
     // premultiplied by their alpha, and is blended onto what lies beneath it. A window's composed
     // contents are never transparent: what the presenters show is opaque.
     bool transparent = false;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/playback/stall_watch.h"
+
 namespace rt::playback {
 namespace {
 
@@ -21,6 +23,9 @@ constexpr double longestSleep = 0.1;
 constexpr double idleSleep = 0.01;
 // A picture that states no length, in a file that states no picture rate, is taken to last this long.
 constexpr double defaultPictureDuration = 0.04;
+// The longest a picture is held, by its stated length or by the file's stated end: the longest wait the stall watch
+// lets stand as the file's own schedule. A longer one is a broken file's.
+constexpr double longestHeldPicture = StallWatch::scheduledWaitLimit;
 // A first frame this far from the file's declared start has a broken start time; playing starts from the frame.
 constexpr double largestStartOffset = 1.0;
 // Anything due within this much counts as due now. Media and wall times pass through a subtraction and an addition
@@ -167,7 +172,9 @@ void Scheduler::fillPicture() {
     double time = 0, duration = 0;
     switch (reader_->nextPicture(time, duration)) {
         case Reader::Next::frame:
-            durationStated_ = duration > 0;
+            // A picture's stated length is believed up to the longest wait the stall watch lets stand, whichever
+            // reader stated it, so that a slideshow holds its pictures alike on every system.
+            durationStated_ = duration > 0 && duration <= longestHeldPicture;
             if (!durationStated_) duration = pictureDuration_ > 0 ? pictureDuration_ : defaultPictureDuration;
             if (!std::isfinite(time))
                 time = started_ ? lastPictureTime_ + pictureDuration_
@@ -185,7 +192,8 @@ void Scheduler::fillPicture() {
             // A last picture that states no length of its own, as in a slideshow whose pictures stand for seconds,
             // is held until the file's stated end rather than for a guess at a frame's length.
             if (started_ && !durationStated_ && std::isfinite(facts_.picturesEnd))
-                picturesEnd_ = std::max(picturesEnd_, facts_.picturesEnd);
+                picturesEnd_ =
+                    std::max(picturesEnd_, std::min(facts_.picturesEnd, lastPictureTime_ + longestHeldPicture));
             break;
     }
 }

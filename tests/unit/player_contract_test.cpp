@@ -870,7 +870,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LastPictureRun{"UntilTheStatedEndBesideSilenceAndNoDevice", unstatedSlides, 21, 21, false, 21},
                       LastPictureRun{"UntilTheStatedEndBesideShorterSound", unstatedSlides, 21, 3, true, 21},
                       // A file cut short states more than it holds; a picture's own length is believed first.
-                      LastPictureRun{"ItsOwnLengthBeforeALaterStatedEnd", statedSlides, 60, 0, false, 21}),
+                      LastPictureRun{"ItsOwnLengthBeforeALaterStatedEnd", statedSlides, 60, 0, false, 21},
+                      // No longer than the stall watch lets a wait stand, whichever reader states it: a length or an
+                      // end beyond half a minute is a broken file's.
+                      LastPictureRun{"NoLongerThanHalfAMinuteToTheStatedEnd", unstatedSlides, 3600, 0, false, 44},
+                      LastPictureRun{"NotForALengthBeyondHalfAMinute", {{0, 7}, {7, 45}}, unstated, 0, false, 14}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Holding the last picture is the file's own schedule: the watchdog lets it stand beyond the progress limit.
