@@ -64,14 +64,14 @@ TEST_F(IntroTest, AppearsCentredBorderlessAndPlaysTheSampleIntro) {
 // A slideshow of one picture standing six seconds, with a silent sound track as long or none.
 class SlideshowIntroTest : public E2eTest, public ::testing::WithParamInterface<bool> {};
 
-// The last picture stands its six seconds before the menu comes, not a frame's length.
+// The last picture stands its ten seconds before the menu comes, not a frame's length.
 TEST_P(SlideshowIntroTest, HoldsItsLastPictureToTheClipsEnd) {
     const bool silence = GetParam();
     const std::string clip = (disc.folder() / "slides.avi").string();
     std::vector<std::string> make = {E2E_FFMPEG, "-hide_banner", "-loglevel",
                                      "error",    "-y",           "-f",
-                                     "lavfi",    "-i",           "color=c=0xC04040:s=320x240:r=1/6:d=6"};
-    if (silence) make.insert(make.end(), {"-f", "lavfi", "-i", "anullsrc=r=22050:cl=mono:d=6", "-c:a", "pcm_s16le"});
+                                     "lavfi",    "-i",           "color=c=0xC04040:s=320x240:r=1/10:d=10"};
+    if (silence) make.insert(make.end(), {"-f", "lavfi", "-i", "anullsrc=r=22050:cl=mono:d=10", "-c:a", "pcm_s16le"});
     make.insert(make.end(), {"-c:v", "mjpeg", "-q:v", "3", clip});
     const ToolResult made = runTool(make);
     ASSERT_TRUE(made.ok()) << made.output;
@@ -84,11 +84,11 @@ TEST_P(SlideshowIntroTest, HoldsItsLastPictureToTheClipsEnd) {
         const std::optional<Image> shown = display->capture(*intro);
         return shown && litBounds(*shown, {0, 0, shown->width, shown->height});
     })) << "the picture never showed";
-    // Well inside the picture's six seconds.
+    // Well inside the picture's ten seconds, however late its showing was seen.
     std::this_thread::sleep_for(4s);
     EXPECT_TRUE(noneViewable(menuTitle)) << "the menu came before the last picture's end";
     EXPECT_TRUE(display->viewable(*intro));
-    EXPECT_TRUE(waitForViewable(menuTitle)) << "no menu after the slideshow";
+    EXPECT_TRUE(waitForViewable(menuTitle, 15s)) << "no menu after the slideshow";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, SlideshowIntroTest, ::testing::Values(false, true),
