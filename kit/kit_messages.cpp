@@ -42,7 +42,10 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
     {checkTakesNoOutput, "check takes no -o, --label or --force"},
     {imageNeedsOutput, "image needs -o IMAGE.iso"},
     {unknownCommand, "unknown command {0}"},
-    {startedMenuFolder, "started {0} from the program's own menu: replace its pictures and edit {1}"},
+    {startedMenuFolder,
+     "started {0} from the program's own menu: replace its pictures and edit {1}. The pictures named _2x are the "
+     "same drawn at twice the size, for desktops scaled 150 % and more; each is optional: without one, its picture "
+     "is drawn larger in its place"},
     {drewMenu, "drew the menu into {0}: plain.png, and button1.png .. button5.png with each button lit"},
     {putMenuFile, "put {0} into {1}; check it with: discmenu-kit check {1}"},
     {checking, "checking {0}"},
@@ -270,8 +273,27 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
     {cannotWatchForSignals, "cannot watch for signals: {0}"},
     {iconNotAPicture, "the icon is not a picture"},
     {iconOfWrongSize, "the icon is not {0} x {1} pixels"},
-    {pictureOfOtherFormat, "{0} is a {1} picture; the programs show only JPEG, PNG and BMP pictures"},
+    {pictureOfOtherFormat,
+     "{0} is a {1} picture; the programs show only JPEG, PNG and BMP pictures: save it as PNG, or as JPEG for a "
+     "photograph"},
     {pictureRefusedByRule, "{0} would not show: {1}"},
+    {pictureNotShownSaveAs,
+     "{0} is not a picture the programs show; they show JPEG, PNG and BMP pictures: save it as PNG, or as JPEG for a "
+     "photograph"},
+    {namesDifferOnlyInCase, "{1} and {2} in {0} differ only in case, which a disc does not tell apart; keep one"},
+    {pictureOfSize, "{0} is {1} × {2} pixels; it must be {3} × {4}"},
+    {doubleShowsAnotherPicture,
+     "{0} does not show the same picture as {1}: desktops scaled 150 % and more show {0} in its place; draw it anew "
+     "from {1} at twice the size, or remove it and {1} is drawn larger"},
+    {warningLine, "warning: {0}"},
+    {menuTextComment,
+     "The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
+     "Replace the pictures beside this file with your own, of the same sizes: background 798 × 599,\n"
+     "button01 .. button08 212 × 33, button09 and button10 90 × 22, icon 48 × 48. Button k shows\n"
+     "picture 2k-1 normally and 2k under the pointer. JPEG, PNG or BMP; names in any case.\n"
+     "The pictures named _2x are the same drawn at twice the size (1596 × 1198, 424 × 66, 180 × 44),\n"
+     "shown on desktops scaled 150 % and more. Each is optional: without one, its picture is drawn\n"
+     "larger in its place. One you keep must show the same picture as the one it doubles."},
     {nameNotUtf8, "is not UTF-8 text, which Joliet cannot carry"},
     {nameTooLong, "is {0} characters long; Joliet allows {1}"},
     {nameHoldsControlCharacter, "holds a control character, which Windows forbids"},
@@ -332,7 +354,9 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {checkTakesNoOutput, "check 不接受 -o、--label 或 --force"},
     {imageNeedsOutput, "image 需要 -o 映像.iso"},
     {unknownCommand, "未知的命令 {0}"},
-    {startedMenuFolder, "已用程序自带的菜单建立 {0}：请替换其中的图片并编辑 {1}"},
+    {startedMenuFolder,
+     "已用程序自带的菜单建立 {0}：请替换其中的图片并编辑 {1}。名称带 _2x 的图片是同一图片的两倍尺寸版本，供缩放 150% "
+     "及以上的桌面使用；每一张都可以不要：没有时，由它的原图放大后显示"},
     {drewMenu, "已把菜单画进 {0}：plain.png，以及逐个点亮按钮的 button1.png .. button5.png"},
     {putMenuFile, "已把 {0} 放进 {1}；检查它：discmenu-kit check {1}"},
     {checking, "正在检查 {0}"},
@@ -544,8 +568,23 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {cannotWatchForSignals, "无法监视信号：{0}"},
     {iconNotAPicture, "图标不是图片"},
     {iconOfWrongSize, "图标不是 {0} x {1} 像素"},
-    {pictureOfOtherFormat, "{0} 是 {1} 图片；程序只显示 JPEG、PNG 和 BMP 图片"},
+    {pictureOfOtherFormat, "{0} 是 {1} 图片；程序只显示 JPEG、PNG 和 BMP 图片：请另存为 PNG，照片可存为 JPEG"},
     {pictureRefusedByRule, "{0} 无法显示：{1}"},
+    {pictureNotShownSaveAs, "{0} 不是程序能显示的图片；程序显示 JPEG、PNG 和 BMP 图片：请另存为 PNG，照片可存为 JPEG"},
+    {namesDifferOnlyInCase, "{0} 中的 {1} 和 {2} 只有大小写不同，光盘无法区分这样的名称；请只保留一个"},
+    {pictureOfSize, "{0} 为 {1} × {2} 像素；必须是 {3} × {4}"},
+    {doubleShowsAnotherPicture,
+     "{0} 与 {1} 显示的不是同一张图片：缩放 150% 及以上的桌面会用 {0} 代替它显示；请按 {1} 以两倍尺寸重新绘制，或删除 "
+     "{0}，届时由 {1} 放大显示"},
+    {warningLine, "警告：{0}"},
+    {menuTextComment,
+     "菜单的两个网址和片头窗口的标题，每行一个“名称 = 值”。\n"
+     "请用同样尺寸的图片替换本文件旁边的图片：background 798 × 599，\n"
+     "button01 .. button08 212 × 33，button09 和 button10 90 × 22，icon 48 × 48。按钮 k 平时显示\n"
+     "图片 2k-1，鼠标指向时显示 2k。可用 JPEG、PNG 或 BMP；名称不分大小写。\n"
+     "名称带 _2x 的图片是同一图片的两倍尺寸版本（1596 × 1198、424 × 66、180 × 44），\n"
+     "在缩放 150% 及以上的桌面上显示。每一张都可以不要：没有时，由它的原图放大后显示。\n"
+     "保留的两倍尺寸图片必须与原图是同一张图片。"},
     {nameNotUtf8, "不是 UTF-8 文本，Joliet 无法存放"},
     {nameTooLong, "长 {0} 个字符；Joliet 最多允许 {1} 个"},
     {nameHoldsControlCharacter, "含有控制字符，Windows 禁止使用"},

@@ -233,6 +233,13 @@ enum class KitMessage {
     // The picture rule, from a picture's header
     pictureOfOtherFormat,  // {0} the picture, {1} its format
     pictureRefusedByRule,  // {0} the picture, {1} the programs' reason
+    // A menu folder's pictures in the publisher's words: names, formats, sizes and doubles
+    pictureNotShownSaveAs,      // {0} the file
+    namesDifferOnlyInCase,      // {0} the folder, {1} and {2} the two names
+    pictureOfSize,              // {0} the picture, {1} its width, {2} its height, {3} and {4} the size it must be
+    doubleShowsAnotherPicture,  // {0} the double, {1} its picture
+    warningLine,                // {0} the warning, as menu, preview and brand print it
+    menuTextComment,            // the lines menu.txt begins with, each after "; "
     // What Windows makes of a name, a program and the intro
     nameNotUtf8,
     nameTooLong,  // {0} its length, {1} the longest Joliet allows

@@ -9,6 +9,7 @@
 #include "kit/code_signing.h"
 #include "kit/disc_check.h"
 #include "kit/disc_image.h"
+#include "kit/double_check.h"
 #include "kit/kit_messages.h"
 #include "kit/menu_check.h"
 #include "kit/menu_folder.h"
@@ -151,14 +152,27 @@ int startMenu(const Arguments& arguments, rt::Language language) {
     return 0;
 }
 
+// Warns of each picture of a menu folder whose double shows another picture, naming both files.
+void warnOfDoubles(const std::vector<std::uint8_t>& menuFile, const kit::PictureFiles& files, rt::Language language) {
+    const auto nameOf = [&files](menufile::Item item) {
+        const auto found = files.find(item);
+        return found == files.end() ? menufile::itemName(item) : kit::printableName(found->second);
+    };
+    for (const std::string& warning : kit::anotherDoubleWarnings(menuFile, nameOf, language))
+        std::cerr << "discmenu-kit: "
+                  << kit::kitText(language, KitMessage::warningLine, std::vector<std::string>{warning}) << '\n';
+}
+
 int preview(const Arguments& arguments, rt::Language language) {
     std::string why;
+    kit::PictureFiles files;
     const std::optional<menufile::MenuContents> menu =
-        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language);
+        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language, &files);
     if (!menu || !kit::previewMenu(*menu, *arguments.output, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;
     }
+    warnOfDoubles(menufile::write(*menu), files, language);
     const std::string values[] = {kit::printableName(*arguments.output)};
     std::cout << kit::kitText(language, KitMessage::drewMenu, values) << '\n';
     return 0;
@@ -166,8 +180,9 @@ int preview(const Arguments& arguments, rt::Language language) {
 
 int brand(const Arguments& arguments, rt::Language language) {
     std::string why;
+    kit::PictureFiles files;
     const std::optional<menufile::MenuContents> menu =
-        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language);
+        kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language, &files);
     // The menu is drawn first: a picture the program would refuse stops here, not on a reader's screen.
     const std::vector<std::uint8_t> file = menu ? menufile::write(*menu) : std::vector<std::uint8_t>();
     bool shows = menu && kit::menuShows(file, why, language);
@@ -175,6 +190,7 @@ int brand(const Arguments& arguments, rt::Language language) {
         why = kit::menuIconProblem(menu->icon, language);
         shows = why.empty();
     }
+    if (shows) warnOfDoubles(file, files, language);
     if (!shows ||
         !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why,
                            language) ||

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/menu_file.h"
+#include "kit/double_check.h"
 #include "kit/kit_messages.h"
 #include "kit/menu_preview.h"
 #include "kit/picture_check.h"
@@ -71,9 +72,8 @@ std::string menuIconProblem(std::span<const std::uint8_t> icon, rt::Language lan
         return problem;
     const rt::PictureHeaderReading header = rt::readPictureHeader(icon);
     if (!header.header) return kitText(language, KitMessage::iconNotAPicture);
-    if (header.header->width != static_cast<std::uint32_t>(side.width) ||
-        header.header->height != static_cast<std::uint32_t>(side.height))
-        return wrongSize();
+    if (std::string problem = pictureSizeProblem(icon, menufile::Item::icon, language); !problem.empty())
+        return problem;
     rt::Picture picture;
     try {
         picture = decodedIcon(icon);
@@ -123,6 +123,9 @@ void checkMenu(const DiscFolder& disc, Report& report) {
         report.add(Severity::error, topic, why);
         return;
     }
+    // A reader on a desktop scaled 150 % and more sees the doubles in their pictures' places.
+    for (const std::string& warning : anotherDoubleWarnings(*bytes, menufile::itemName, report.language()))
+        report.add(Severity::warning, topic, warning);
     if (const std::string problem = menuIconProblem(menu->picture(menufile::Item::icon), report.language());
         !problem.empty())
         report.add(Severity::warning, topic, KitMessage::menuIconKept, {problem});

@@ -1,5 +1,6 @@
 #include "kit/menu_folder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "art/artwork.h"
 #include "kit/kit_messages.h"
+#include "kit/menu_folder_files.h"
 #include "menu/menu_art.h"
 #include "runtime/byte_source.h"
 #include "runtime/posix/legacy_code_page.h"
@@ -23,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* pictureExtensions[] = {".jpg", ".jpeg", ".png", ".bmp"};
 constexpr std::size_t largestMenuText = 64 * 1024;
 
 // The extension a picture's bytes call for.
@@ -116,60 +117,59 @@ bool startMenuFolder(const std::string& folder, std::string& why, rt::Language l
         if (!writeFile(fs::path(folder) / (menufile::itemName(item) + extensionFor(bytes)), bytes, why, language))
             return false;
     }
-    const std::string text =
-        "; The menu's two web addresses and the intro window's caption, one \"name = value\" a line.\n"
-        "; Replace the pictures beside this file with your own, of the same sizes: background 798 x 599,\n"
-        "; button01 .. button08 212 x 33, button09 and button10 90 x 22, icon 48 x 48. Button k shows\n"
-        "; picture 2k-1 normally and 2k under the pointer. JPEG, PNG or 24-bit BMP. The pictures named _2x\n"
-        "; are the same drawn at twice the size, shown on desktops scaled 150 % and more; each may be\n"
-        "; removed, and the picture it doubles is then scaled.\n"
-        "home page = " +
-        MenuArt::builtInHomePage() + "\neducation site = " + MenuArt::builtInEducationSite() +
-        "\ncaption = " + programCaption + "\n";
+    // What to do with the folder, in the publisher's language, each line a comment that menu.txt's
+    // reader passes over.
+    std::string text;
+    const std::string comment = kitText(language, KitMessage::menuTextComment);
+    for (std::size_t start = 0; start < comment.size();) {
+        const std::size_t end = std::min(comment.find('\n', start), comment.size());
+        text += "; " + comment.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    text += "home page = " + MenuArt::builtInHomePage() + "\neducation site = " + MenuArt::builtInEducationSite() +
+            "\ncaption = " + programCaption + "\n";
     return writeFile(fs::path(folder) / menuTextName,
                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why, language);
 }
 
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
-                                                     std::string& why, rt::Language language) {
+                                                     std::string& why, rt::Language language,
+                                                     PictureFiles* pictureFiles) {
     const auto say = [language](KitMessage message, std::initializer_list<std::string> values) {
         return kitText(language, message, std::vector<std::string>(values));
     };
+    const std::optional<MenuFolderFiles> files = MenuFolderFiles::list(folder, why, language);
+    if (!files) return std::nullopt;
     menufile::MenuContents contents;
     std::vector<menufile::Item> items = pictureItems();
     for (menufile::Item item : doubledPictureItems()) items.push_back(item);
     for (menufile::Item item : items) {
-        std::vector<fs::path> found;
-        for (const char* extension : pictureExtensions) {
-            const fs::path path = fs::path(folder) / (menufile::itemName(item) + extension);
-            std::error_code error;
-            if (fs::exists(path, error)) found.push_back(path);
-        }
-        if (found.empty() && menufile::isDoubled(item)) continue;
-        if (found.empty()) {
+        const std::optional<std::string> name = files->picture(menufile::itemName(item), why, language);
+        if (!name && !why.empty()) return std::nullopt;
+        if (!name && menufile::isDoubled(item)) continue;
+        if (!name) {
             why = say(KitMessage::pictureMissingFromFolder, {menufile::itemName(item), folder});
             return std::nullopt;
         }
-        if (found.size() > 1) {
-            why = say(KitMessage::twoPicturesFor,
-                      {menufile::itemName(item), folder, found[0].filename().string(), found[1].filename().string()});
-            return std::nullopt;
-        }
+        const fs::path path = fs::path(folder) / *name;
         std::optional<std::vector<std::uint8_t>> bytes;
         try {
-            bytes = rt::posix::readWholeFile(found[0].string(), menufile::largestPicture);
+            bytes = rt::posix::readWholeFile(path.string(), menufile::largestPicture);
         } catch (const std::exception& e) {
             why = e.what();
             return std::nullopt;
         }
         if (!bytes || bytes->empty()) {
-            why = say(KitMessage::fileIsEmpty, {found[0].string()});
+            why = say(KitMessage::fileIsEmpty, {path.string()});
             return std::nullopt;
         }
         pictureIn(contents, item) = std::move(*bytes);
+        if (pictureFiles) (*pictureFiles)[item] = *name;
     }
 
-    const std::string textPath = (fs::path(folder) / menuTextName).string();
+    const std::optional<std::string> textName = files->file(menuTextName, why, language);
+    if (!textName && !why.empty()) return std::nullopt;
+    const std::string textPath = (fs::path(folder) / textName.value_or(menuTextName)).string();
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
         bytes = rt::posix::readWholeFile(textPath, largestMenuText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,17 @@ inline constexpr const char* menuTextName = "menu.txt";
 // addresses and its caption. False with `why`, in `language`, when it cannot.
 bool startMenuFolder(const std::string& folder, std::string& why, rt::Language language = rt::Language::english);
 
+// The file each picture of a menu folder was read from, by the picture's item.
+using PictureFiles = std::map<menufile::Item, std::string>;
+
 // The menu a folder holds, for the program of version `programVersion`; nothing, with `why` naming
-// the file and what is wrong with it in `language`, when a part is missing, doubled, too large or
-// unreadable. The pictures are not decoded here: see the preview and check for that.
+// the file and what is wrong with it in `language`, when a part is missing, doubled, of a format the
+// programs do not show, too large or unreadable. Names are matched regardless of case (see
+// MenuFolderFiles). The pictures are not decoded here: see the preview and check for that. The
+// files the pictures came from go into `pictureFiles` when it is given.
 std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, const std::string& programVersion,
-                                                     std::string& why, rt::Language language = rt::Language::english);
+                                                     std::string& why, rt::Language language = rt::Language::english,
+                                                     PictureFiles* pictureFiles = nullptr);
 
 // Writes a menu file's bytes into `disc` as discmenu.menu, replacing one there only once the new one
 // is whole. False with `why`, in `language`, when it cannot.

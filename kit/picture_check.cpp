@@ -22,6 +22,18 @@ std::string pictureFormatProblem(std::span<const std::uint8_t> bytes, const std:
     }
 }
 
+std::string pictureSizeProblem(std::span<const std::uint8_t> bytes, menufile::Item item, rt::Language language) {
+    const rt::PictureHeaderReading reading = rt::readPictureHeader(bytes);
+    const menufile::PictureSize wanted = menufile::pictureSize(item);
+    if (!reading.header || (reading.header->width == static_cast<std::uint32_t>(wanted.width) &&
+                            reading.header->height == static_cast<std::uint32_t>(wanted.height)))
+        return {};
+    return kitText(language, KitMessage::pictureOfSize,
+                   std::vector<std::string>{menufile::itemName(item), std::to_string(reading.header->width),
+                                            std::to_string(reading.header->height), std::to_string(wanted.width),
+                                            std::to_string(wanted.height)});
+}
+
 std::string menuPicturesProblem(const std::vector<std::uint8_t>& menuFile, rt::Language language) {
     std::optional<menufile::MenuFile> menu;
     try {
@@ -38,6 +50,7 @@ std::string menuPicturesProblem(const std::vector<std::uint8_t>& menuFile, rt::L
         if (bytes.empty() && menufile::isDoubled(item)) continue;
         if (std::string problem = pictureFormatProblem(bytes, menufile::itemName(item), language); !problem.empty())
             return problem;
+        if (std::string problem = pictureSizeProblem(bytes, item, language); !problem.empty()) return problem;
     }
     return {};
 }

@@ -103,9 +103,30 @@ TEST(KitLanguage, ReportsAnUnsignedWindowsProgramInChineseWithTheSameStatus) {
     EXPECT_EQ(chinese.output.find("is not signed"), std::string::npos) << chinese.output;
 }
 
-// What menu, preview, brand and image refuse they refuse in the publisher's words, with the same
-// status: the menu's own reason for not showing in them too, and paths and the system's reasons as
-// they are.
+// menu tells, in the publisher's language, that the doubles are optional: in what it prints and in
+// the menu.txt it writes, whose comments menu.txt's reader passes over.
+TEST(KitLanguage, MenuSaysInChineseThatTheDoublesAreOptional) {
+    namespace fs = std::filesystem;
+    const DiscFolder disc;
+    const fs::path menu = disc.root() / "menu folder";
+    const KitRun started = runKit({"menu", menu.string()}, chineseDesktop);
+    ASSERT_EQ(started.status, 0) << started.output;
+    EXPECT_NE(
+        started.output.find("名称带 _2x 的图片是同一图片的两倍尺寸版本，供缩放 150% 及以上的桌面使用；每一张都可以"
+                            "不要：没有时，由它的原图放大后显示"),
+        std::string::npos)
+        << started.output;
+    const std::string text = readAll(menu / "menu.txt");
+    EXPECT_NE(text.find("; 在缩放 150% 及以上的桌面上显示。每一张都可以不要：没有时，由它的原图放大后显示。\n"),
+              std::string::npos)
+        << text;
+    const KitRun previewed = runKit({"preview", menu.string(), "-o", (disc.root() / "preview").string()});
+    EXPECT_EQ(previewed.status, 0) << previewed.output;
+}
+
+// What menu, preview, brand and image refuse, and what they warn of, they say in the publisher's
+// words, with the same status: the menu's own reason for not showing in them too, and paths and the
+// system's reasons as they are.
 TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
     namespace fs = std::filesystem;
     const struct {
@@ -146,10 +167,47 @@ TEST(KitLanguage, RefusesAMenuFolderInChineseWithTheSameStatus) {
              fs::copy_file(menu / "button09.png", menu / "button03.png", fs::copy_options::overwrite_existing);
              return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
          },
+         1, "button03 is 90 × 22 pixels; it must be 212 × 33", "button03 为 90 × 22 像素；必须是 212 × 33"},
+        {"brand, a picture saved as GIF",
+         [](const DiscFolder& disc, const fs::path& menu, const fs::path&) {
+             fs::remove(menu / "button03.png");
+             std::ofstream(menu / "Button03.GIF") << "GIF89a\x1e\0\x1e\0\0\0\0;";
+             return std::vector<std::string>{"brand", menu.string(), disc.folder().string(), "--programs",
+                                             (disc.root() / "programs").string()};
+         },
          1,
-         "the menu would not show: Run-time error '51': The menu file discmenu.menu cannot be used: its button03 is "
-         "not 212 x 33 pixels.",
-         "菜单无法显示：运行时错误 '51': 菜单文件 discmenu.menu 无法使用：其中的 button03 不是 212 x 33 像素。"},
+         "Button03.GIF is a GIF picture; the programs show only JPEG, PNG and BMP pictures: save it as PNG, or as "
+         "JPEG for a photograph",
+         "Button03.GIF 是 GIF 图片；程序只显示 JPEG、PNG 和 BMP 图片：请另存为 PNG，照片可存为 JPEG"},
+        {"brand, a file of that name that is no picture",
+         [](const DiscFolder& disc, const fs::path& menu, const fs::path&) {
+             fs::remove(menu / "button03.png");
+             std::ofstream(menu / "button03.doc") << "a note";
+             return std::vector<std::string>{"brand", menu.string(), disc.folder().string(), "--programs",
+                                             (disc.root() / "programs").string()};
+         },
+         1,
+         "button03.doc is not a picture the programs show; they show JPEG, PNG and BMP pictures: save it as PNG, or "
+         "as JPEG for a photograph",
+         "button03.doc 不是程序能显示的图片；程序显示 JPEG、PNG 和 BMP 图片：请另存为 PNG，照片可存为 JPEG"},
+        {"preview, two names differing only in case",
+         [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
+             fs::copy_file(menu / "button03.png", menu / "BUTTON03.PNG");
+             return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
+         },
+         1, "BUTTON03.PNG and button03.png in {0} differ only in case, which a disc does not tell apart; keep one",
+         "{0} 中的 BUTTON03.PNG 和 button03.png 只有大小写不同，光盘无法区分这样的名称；请只保留一个"},
+        {"preview, a picture replaced beside its double",
+         [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
+             fs::copy_file(menu / "button02.png", menu / "button01.png", fs::copy_options::overwrite_existing);
+             return std::vector<std::string>{"preview", menu.string(), "-o", preview.string()};
+         },
+         0,
+         "warning: button01_2x.png does not show the same picture as button01.png: desktops scaled 150 % and more "
+         "show button01_2x.png in its place; draw it anew from button01.png at twice the size, or remove it and "
+         "button01.png is drawn larger",
+         "警告：button01_2x.png 与 button01.png 显示的不是同一张图片：缩放 150% 及以上的桌面会用 button01_2x.png "
+         "代替它显示；请按 button01.png 以两倍尺寸重新绘制，或删除 button01_2x.png，届时由 button01.png 放大显示"},
         {"preview, into a file",
          [](const DiscFolder&, const fs::path& menu, const fs::path& preview) {
              std::ofstream(preview) << "in the way";

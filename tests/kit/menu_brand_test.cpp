@@ -14,70 +14,15 @@
 #include "kit/menu_check.h"
 #include "kit/menu_folder.h"
 #include "runtime/sdl/picture_decoder.h"
+#include "tests/fixtures/picture_files.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/kit/menu_brand_fixture.h"
 #include "tests/unit/picture_fixtures.h"
 
 namespace kit_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The menu's version mark as the real programs carry it, ending in a NUL.
-std::string versionMark(std::string_view version) {
-    return menufile::versionMarkPrefix + std::string(version) + std::string(1, '\0');
-}
-
-// Every file below the folder with its bytes: anything written there changes it.
-std::map<std::string, std::string> contentsOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? readAll(entry.path()) : "<dir>";
-    return files;
-}
-
-// A disc the check passes, a menu folder started by the kit, and a folder of programs that carry
-// this kit's version mark, for `brand --programs`.
-class MenuBrandTest : public ::testing::Test {
-public:
-    MenuBrandTest() {
-        disc.makeGood();
-        const KitRun started = runKit({"menu", menu().string()});
-        EXPECT_EQ(started.status, 0) << started.output;
-        fs::create_directories(programs());
-        program("discmenu", "#!/bin/sh\nexit 0\n# " + versionMark(menufile::programVersion()));
-    }
-
-    fs::path menu() const { return disc.root() / "menu folder"; }
-    fs::path programs() const { return disc.root() / "programs"; }
-    void program(const std::string& name, const std::string& bytes) const {
-        std::ofstream(programs() / name, std::ios::binary | std::ios::trunc) << bytes;
-        fs::permissions(programs() / name, fs::perms::owner_all, fs::perm_options::add);
-    }
-    void menuText(const std::string& bytes) const {
-        std::ofstream(menu() / "menu.txt", std::ios::binary | std::ios::trunc) << bytes;
-    }
-    KitRun brand() const {
-        return runKit({"brand", menu().string(), disc.folder().string(), "--programs", programs().string()});
-    }
-    KitRun check() const { return runKit({"check", disc.folder().string()}); }
-    // menu.txt with this home page line (or none), the other two, and any more lines.
-    void menuLines(const std::string& home, const std::string& extra = "") const {
-        menuText(home + "education site = https://example.net/\ncaption = Press\n" + extra);
-    }
-    // The menu folder's picture `stem` (button03, icon), whichever format the kit wrote it in.
-    fs::path picture(const std::string& stem) const {
-        for (const char* extension : {".bmp", ".png", ".jpg", ".jpeg"})
-            if (fs::exists(menu() / (stem + extension))) return menu() / (stem + extension);
-        return {};
-    }
-    // The picture `stem` replaced by the file `with`, which keeps its extension.
-    void replace(const std::string& stem, const fs::path& with) const {
-        fs::remove(picture(stem));
-        fs::copy_file(with, menu() / (stem + with.extension().string()));
-    }
-
-    DiscFolder disc;
-};
 
 TEST_F(MenuBrandTest, AFreshMenuFolderBrandsADiscThatChecksClean) {
     const KitRun branded = brand();
@@ -166,7 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"menu.txt", "home page", "blank"}},
         RefusalCase{"ButtonPictureOfTheWrongSize",
                     [](const MenuBrandTest& t) { t.replace("button03", KIT_ART_DIR "/icon.bmp"); },
-                    {"button03", "212 x 33"}}),
+                    {"button03 is 48 × 48 pixels; it must be 212 × 33"}},
+        RefusalCase{"IconOfAnotherSize",
+                    [](const MenuBrandTest& t) {
+                        fs::remove(t.picture("icon"));
+                        t.put("icon.png", test_pictures::rgbaPng(32, 32, [](int, int) { return 0xFF2060C0u; }));
+                    },
+                    {"icon is 32 × 32 pixels; it must be 48 × 48"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // What check says of a branded disc changed afterwards.
@@ -228,7 +179,12 @@ TEST_F(MenuBrandTest, APictureTheProgramsWouldRefuseIsNamedFromItsHeaderWithoutD
         {"XPM", "button03", ".bmp", fixture::xpm(),
          "button03 is a XPM picture; the programs show only JPEG, PNG and BMP pictures"},
         {"30000 x 30000", "background", ".jpg", fixture::jpeg({.width = 30000, .height = 30000}),
-         "its background is not 798 x 599 pixels"},
+         "background is 30000 × 30000 pixels; it must be 798 × 599"},
+        {"two pixels narrow", "button01", ".png", test_pictures::rgbaPng(210, 33, [](int, int) { return 0xFF2050A0u; }),
+         "button01 is 210 × 33 pixels; it must be 212 × 33"},
+        {"a double not twice its picture", "button09_2x", ".png",
+         test_pictures::rgbaPng(90, 22, [](int, int) { return 0xFF2050A0u; }),
+         "button09_2x is 90 × 22 pixels; it must be 180 × 44"},
         {"arithmetic coding", "background", ".jpg", fixture::jpeg({.marker = 0xC9, .width = 798, .height = 599}),
          "background would not show: Invalid picture: a JPEG picture of a kind not every system shows (SOF9)"},
     };
@@ -246,6 +202,8 @@ TEST_F(MenuBrandTest, APictureTheProgramsWouldRefuseIsNamedFromItsHeaderWithoutD
             limitedKit({"brand", menu().string(), disc.folder().string(), "--programs", programs().string()});
         EXPECT_EQ(refused.status, 1) << refused.output;
         EXPECT_NE(refused.output.find(c.finding), std::string::npos) << refused.output;
+        // Of the publisher's own picture, not of a menu file the kit has not made.
+        EXPECT_EQ(refused.output.find("Run-time error"), std::string::npos) << refused.output;
         const KitRun previewed = limitedKit({"preview", menu().string(), "-o", (disc.root() / "preview").string()});
         EXPECT_EQ(previewed.status, 1) << previewed.output;
         EXPECT_NE(previewed.output.find(c.finding), std::string::npos) << previewed.output;
