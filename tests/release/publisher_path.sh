@@ -24,8 +24,16 @@ lit=$(ls menu/button02.*)
 normal=$(ls menu/button01.*)
 rm "$normal"
 cp "$lit" "menu/button01.${lit##*.}"
+# Its double kept, a desktop at 150 % would show the program's own: preview says so, naming both.
+"$kit" preview menu -o preview 2>preview.txt >/dev/null
+grep -q "button01_2x.* does not show the same picture as button01" preview.txt ||
+  { cat preview.txt; fail "preview did not warn of the double left behind"; }
+lit2x=$(ls menu/button02_2x.*)
+rm menu/button01_2x.*
+cp "$lit2x" "menu/button01_2x.${lit2x##*.}"
 
-"$kit" preview menu -o preview >/dev/null
+"$kit" preview menu -o preview >/dev/null 2>preview.txt
+[ ! -s preview.txt ] || { cat preview.txt; fail "preview warned of a menu whose doubles are its pictures'"; }
 for picture in plain button1 button2 button3 button4 button5; do
   [ -s "preview/$picture.png" ] || fail "preview drew no $picture.png"
 done
