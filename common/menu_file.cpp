@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/text_rule.h"
 #include "runtime/utf8.h"
 
 namespace menufile {
@@ -115,9 +116,10 @@ std::string itemName(Item item) {
 std::optional<Reason> addressProblem(std::string_view address) {
     if (address.empty()) return Reason{addressEmpty, {}};
     if (address.size() > longestAddress) return Reason{longerThanCharacters, {std::to_string(longestAddress)}};
-    for (unsigned char c : address) {
-        if (c < 0x20 || c == 0x7F) return Reason{holdsControlCharacter, {}};
-        if (c == ' ') return Reason{holdsBlank, {}};
+    // A byte that is not UTF-8 decodes as one replacement character, refused below as not UTF-8.
+    for (const rt::CodePoint& point : rt::decodeUtf8(address)) {
+        if (textrule::isControl(point.value)) return Reason{holdsControlCharacter, {}};
+        if (point.value == ' ' || textrule::isNonAsciiBlank(point.value)) return Reason{holdsBlank, {}};
     }
     const bool web = address.starts_with("http://") || address.starts_with("https://");
     if (!web) return Reason{notWebAddress, {}};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/text_rule.h"
 #include "runtime/utf8.h"
 
 namespace kit {
@@ -21,7 +22,7 @@ std::string escaped(std::string_view text, bool doubleBackslashes) {
         const std::string_view bytes = text.substr(point.offset, point.length);
         // A replacement character one byte long stands for a byte that is not UTF-8.
         const bool malformed = point.value == rt::replacementCharacter && point.length == 1;
-        const bool control = point.value < 0x20 || (point.value >= 0x7F && point.value <= 0x9F);
+        const bool control = textrule::isControl(point.value);
         if (point.value == '\n') {
             out += "\\n";
         } else if (point.value == '\r') {

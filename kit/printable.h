@@ -10,8 +10,11 @@ namespace kit {
 // prints every such byte as an escape, so that what it prints is one line of visible text:
 //
 //   \n \r \t       a line feed, a carriage return, a tab
-//   \xHH           any other control character (below 0x20, 0x7F, and the C1 controls U+0080 to
-//                  U+009F, as their two UTF-8 bytes) and every byte that is not part of UTF-8
+//   \xHH           any other control character, as its UTF-8 bytes (below 0x20, 0x7F, the C1
+//                  controls U+0080 to U+009F, the bidirectional controls U+202A to U+202E and
+//                  U+2066 to U+2069, which reorder what follows them, and the line and paragraph
+//                  separators U+2028 and U+2029: common/text_rule.h), and every byte that is not
+//                  part of UTF-8
 //   \\             a backslash, in names only (see printableName)
 //
 // Other characters, letters of every script among them, are printed as they are.

@@ -29,6 +29,18 @@ TEST(Printable, EscapesWhatWouldBreakALineOrDriveTheTerminal) {
         {"\xe4\xb8", "\\xe4\\xb8", "\\xe4\\xb8"},                            // a character cut short
         {"a\\x1b", "a\\\\x1b", "a\\x1b"},                                    // a backslash: doubled in names
         {"content\\viewer.exe", "content\\\\viewer.exe", "content\\viewer.exe"},
+        // The bidirectional controls and the line and paragraph separators reorder or break the line.
+        {"photo\xe2\x80\xaegpj.exe", "photo\\xe2\\x80\\xaegpj.exe", "photo\\xe2\\x80\\xaegpj.exe"},
+        {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9", "\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9",
+         "\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9"},
+        {"a\xe2\x80\xa8"
+         "b\xe2\x80\xa9",
+         "a\\xe2\\x80\\xa8"
+         "b\\xe2\\x80\\xa9",
+         "a\\xe2\\x80\\xa8"
+         "b\\xe2\\x80\\xa9"},
+        {"\xe2\x80\x8f\xe2\x81\xa0 mark", "\xe2\x80\x8f\xe2\x81\xa0 mark",
+         "\xe2\x80\x8f\xe2\x81\xa0 mark"},  // RLM, word joiner: shown
     };
     for (const Printed& c : cases) {
         EXPECT_EQ(kit::printableName(c.raw), c.name);

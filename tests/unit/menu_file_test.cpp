@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -223,6 +225,48 @@ TEST(MenuFile, TheKitRefusesToWriteWhatAReaderWouldRefuse) {
         c.change(contents);
         EXPECT_THROW(menufile::write(contents), MenuFileError);
     }
+}
+
+// An address that looks like another: a blank or a control character beyond ASCII is refused as an
+// ASCII one is, by the kit when it writes the file and by the programs when they read it.
+TEST(MenuFile, AnAddressWithABlankOrControlBeyondAsciiIsNoPlainAddress) {
+    const struct {
+        const char* name;
+        std::string inPlaceOfW;  // put where "www" was, three bytes
+        const char* reason;
+    } cases[] = {
+        {"no-break space", "\xC2\xA0w", "holds a blank"},
+        {"ideographic space", "\xE3\x80\x80", "holds a blank"},
+        {"zero-width space", "\xE2\x80\x8B", "holds a blank"},
+        {"next line, a C1 control", "\xC2\x85w", "holds a control character"},
+        {"line separator", "\xE2\x80\xA8", "holds a control character"},
+        {"right-to-left override", "\xE2\x80\xAE", "holds a control character"},
+        {"first strong isolate", "\xE2\x81\xA8", "holds a control character"},
+    };
+    const std::string address = "https://www.example.com/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string changed = "https://" + c.inPlaceOfW + address.substr(11);
+        const std::optional<menufile::Reason> problem = menufile::addressProblem(changed);
+        ASSERT_TRUE(problem.has_value());
+        menufile::MenuContents contents = sampleContents();
+        contents.homePage = changed;
+        EXPECT_THROW(menufile::write(contents), MenuFileError);
+
+        std::vector<std::uint8_t> bytes = menufile::write(sampleContents());
+        auto at = std::search(bytes.begin(), bytes.end(), address.begin(), address.end());
+        ASSERT_NE(at, bytes.end());
+        std::copy(changed.begin(), changed.end(), at);
+        reseal(bytes);
+        try {
+            MenuFile::parse(std::move(bytes));
+            ADD_FAILURE() << "the programs would open " << changed;
+        } catch (const MenuFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    // Letters of every script are an address's own.
+    EXPECT_FALSE(menufile::addressProblem("https://例子.example/书?q=é").has_value());
 }
 
 TEST(MenuFileMessages, EachLanguageHasEveryMessageOnceWithTheSamePlaceholders) {
