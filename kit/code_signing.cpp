@@ -1,24 +1,11 @@
 #include "kit/code_signing.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
-#include <stdexcept>
 #include <vector>
 
-#include "kit/child_process.h"
-#include "kit/printable.h"
-#include "kit/stop_signals.h"
-#include "runtime/posix/command_line.h"
-#include "runtime/posix/unique_fd.h"
+#include "kit/signing_tools.h"
 
 namespace kit {
 
@@ -26,134 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A certificate that ends within this many days is due for renewal; code-signing certificates
-// last at most 460 days now, so a publisher renews about once a year.
-constexpr int renewalDays = 60;
-
-// A folder only this user may enter, removed with everything in it. What it cannot do it says in
-// `language`, as the rest of the command does.
-class PrivateFolder {
-public:
-    PrivateFolder(const fs::path& parent, const std::string& prefix, rt::Language language) : language_(language) {
-        std::string pattern = (parent / (prefix + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            const std::string values[] = {printableName(parent.string()), std::strerror(errno)};
-            throw std::runtime_error(kitText(language_, KitMessage::cannotMakeFolderIn, values));
-        }
-        path_ = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    // A new file in the folder that only this user may read, holding `bytes`.
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string file = (path_ / name).string();
-        const rt::posix::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() < 0 || ::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            const std::string values[] = {printableName(path_.string())};
-            throw std::runtime_error(kitText(language_, KitMessage::cannotWritePrivateFile, values));
-        }
-        return file;
-    }
-    const fs::path& path() const { return path_; }
-    rt::Language language() const { return language_; }
-
-private:
-    rt::Language language_;
-    fs::path path_;
-};
-
-struct Ran {
-    int status = -1;
-    std::vector<std::string> lines;
-    bool has(std::string_view text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    // The text after "name=" on the line that begins so, as `openssl x509 -subject` prints it.
-    std::string value(std::string_view name) const {
-        const std::string prefix = std::string(name) + "=";
-        for (const std::string& line : lines) {
-            if (line.starts_with(prefix)) return line.substr(prefix.size());
-        }
-        return {};
-    }
-};
-
-// What stops the program from starting is said in `language`.
-Ran runQuietly(const std::vector<std::string>& argv, rt::Language language, int stopFd = -1) {
-    Ran ran;
-    ran.status = runProgram(
-        argv, [&](std::string_view line) { ran.lines.emplace_back(line); }, stopFd, language);
-    return ran;
-}
-
-// OpenSSL's own error dump, "40E0...:error:0688010A:asn1 encoding routines:...", which says
-// nothing a publisher can act on.
-bool isErrorDump(std::string_view line) {
-    const std::size_t colon = line.find(':');
-    return colon != std::string_view::npos && colon >= 8 && line.substr(colon).starts_with(":error:") &&
-           line.find_first_not_of("0123456789ABCDEF") == colon;
-}
-
-std::optional<std::string> findTool(const char* name) { return rt::posix::SystemProgramLookup().searchPath(name); }
-
 std::uint32_t little(const std::string& bytes, std::size_t at, int width) {
     std::uint32_t value = 0;
     for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
-}
-
-// What the signing certificate is, as openssl reads it from a PEM file.
-struct Certificate {
-    std::string subject;
-    std::string issuer;
-    std::string notAfter;  // "Oct 10 10:57:19 2027 GMT"
-    std::string keyType;   // "rsaEncryption", "id-ecPublicKey"
-    bool expired = false;
-    bool endsSoon = false;  // within renewalDays
-    bool rsa() const { return keyType == "rsaEncryption" || keyType == "rsassaPss"; }
-};
-
-std::optional<Certificate> readCertificate(const std::string& openssl, const std::string& pem, KitMessage& why,
-                                           rt::Language language) {
-    const Ran names = runQuietly({openssl, "x509", "-in", pem, "-noout", "-subject", "-issuer", "-enddate"}, language);
-    if (names.status != 0) {
-        why = KitMessage::noReadableCertificate;
-        return std::nullopt;
-    }
-    Certificate certificate;
-    certificate.subject = names.value("subject");
-    certificate.issuer = names.value("issuer");
-    certificate.notAfter = names.value("notAfter");
-    const Ran text = runQuietly({openssl, "x509", "-in", pem, "-noout", "-text"}, language);
-    constexpr std::string_view keyLine = "Public Key Algorithm:";
-    for (const std::string& line : text.lines) {
-        if (const std::size_t at = line.find(keyLine); at != std::string::npos) {
-            const std::size_t start = line.find_first_not_of(' ', at + keyLine.size());
-            certificate.keyType = start == std::string::npos ? "" : line.substr(start);
-            break;
-        }
-    }
-    // -checkend N fails when the certificate ends within N seconds: no date is parsed here.
-    certificate.expired = runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", "0"}, language).status != 0;
-    certificate.endsSoon =
-        runQuietly({openssl, "x509", "-in", pem, "-noout", "-checkend", std::to_string(renewalDays * 86400)}, language)
-            .status != 0;
-    return certificate;
-}
-
-std::string keyName(rt::Language language, const Certificate& certificate) {
-    if (certificate.keyType == "id-ecPublicKey") return kitText(language, KitMessage::anEccKey);
-    if (certificate.keyType.empty()) return kitText(language, KitMessage::aKeyOfUnknownType);
-    const std::string type[] = {certificate.keyType};
-    return kitText(language, KitMessage::aKeyOfType, type);
 }
 
 // The certificate that signed, among those a signature carries: the one that issued none of the
@@ -247,8 +110,40 @@ std::optional<SignatureLocation> findSignature(const std::string& path, KitMessa
         why = KitMessage::peHeaderCutShort;
         return std::nullopt;
     }
-    if (little(head, optional + fixed - 4, 4) < 5) return SignatureLocation{};  // no certificate table
-    return SignatureLocation{little(head, certificateTable, 4), little(head, certificateTable + 4, 4)};
+    // The checksum lies 64 bytes into the optional header in either kind.
+    SignatureLocation location{0, 0, static_cast<std::uint32_t>(optional + 64),
+                               static_cast<std::uint32_t>(certificateTable)};
+    if (little(head, optional + fixed - 4, 4) < 5) return location;  // no certificate table
+    location.offset = little(head, certificateTable, 4);
+    location.size = little(head, certificateTable + 4, 4);
+    return location;
+}
+
+bool isSignedCopyOf(const std::string& signedPath, const std::string& unsignedPath) {
+    KitMessage ignored{};
+    const std::optional<SignatureLocation> signature = findSignature(signedPath, ignored);
+    const std::optional<SignatureLocation> none = findSignature(unsignedPath, ignored);
+    if (!signature || !none || signature->size == 0 || none->size != 0) return false;
+    const auto whole = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string withSignature = whole(signedPath);
+    const std::string without = whole(unsignedPath);
+    // The signature is appended at the end, after at most 7 zeros that align it to 8 bytes.
+    const std::size_t end = signature->offset;
+    if (std::size_t{end} + signature->size != withSignature.size() || without.size() > end ||
+        end - without.size() >= 8 || withSignature.find_first_not_of('\0', without.size()) < end) {
+        return false;
+    }
+    // Signing sets the header's checksum and the certificate table's entry; nothing else before
+    // the signature changes.
+    for (std::size_t at = 0; at < without.size(); ++at) {
+        const bool setBySigning = (at >= signature->checksumAt && at < signature->checksumAt + 4) ||
+                                  (at >= signature->tableEntryAt && at < signature->tableEntryAt + 8);
+        if (!setBySigning && withSignature[at] != without[at]) return false;
+    }
+    return true;
 }
 
 void checkSignature(const DiscFolder& disc, Report& report) {
@@ -320,126 +215,6 @@ void checkSignature(const DiscFolder& disc, Report& report) {
     } catch (const std::exception& error) {
         report.add(Severity::note, topic, KitMessage::signatureNotVerified, {name, error.what()});
     }
-}
-
-int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& err) {
-    const rt::Language language = request.language;
-    const auto say = [language](KitMessage message, std::initializer_list<std::string> values = {}) {
-        return kitText(language, message, std::vector<std::string>(values));
-    };
-    std::string why;
-    const std::optional<DiscFolder> disc = DiscFolder::open(request.folder, why, language);
-    if (!disc) {
-        err << "discmenu-kit: " << why << '\n';
-        return 2;
-    }
-    const auto failWith = [&](const std::string& why) {
-        err << "discmenu-kit: " << printableText(say(KitMessage::nothingSigned, {why})) << '\n';
-        return 1;
-    };
-    const auto fail = [&](KitMessage message, std::initializer_list<std::string> values = {}) {
-        return failWith(say(message, values));
-    };
-    const std::string program = disc->path + "/" + windowsProgramName;
-    if (!isPlainFile(program) || !isWindowsProgram(program)) {
-        return fail(KitMessage::noProgramToSign, {windowsProgramName});
-    }
-    KitMessage reason{};
-    if (!findSignature(program, reason)) return fail(KitMessage::programReason, {windowsProgramName, say(reason)});
-    const std::optional<std::string> osslsigncode = findTool("osslsigncode");
-    const std::optional<std::string> openssl = findTool("openssl");
-    if (!osslsigncode || !openssl) {
-        return fail(KitMessage::toolNotInstalled, {osslsigncode ? "openssl" : "osslsigncode"});
-    }
-    for (const std::string* file : {&request.certificate, &request.key}) {
-        if (!isRegularFile(*file) || !canRead(*file)) return fail(KitMessage::cannotReadFile, {printableName(*file)});
-    }
-    std::string keyText;
-    {
-        std::ifstream in(request.key, std::ios::binary);
-        keyText.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (keyText.find("PRIVATE KEY-----") == std::string::npos) {
-        return fail(KitMessage::noPrivateKey, {printableName(request.key)});
-    }
-    const bool keyEncrypted = keyText.find("ENCRYPTED") != std::string::npos;
-    keyText.assign(keyText.size(), '\0');
-    const std::optional<Certificate> certificate = readCertificate(*openssl, request.certificate, reason, language);
-    if (!certificate) return fail(KitMessage::fileReason, {printableName(request.certificate), say(reason)});
-    if (!certificate->rsa()) {
-        return fail(KitMessage::certificateHoldsRefusedKey,
-                    {printableName(request.certificate), keyName(language, *certificate)});
-    }
-    if (certificate->expired)
-        return fail(KitMessage::certificateExpired, {certificate->subject, certificate->notAfter});
-
-    std::string password;
-    if (request.passwordFile) {
-        if (!isRegularFile(*request.passwordFile) || !canRead(*request.passwordFile)) {
-            return fail(KitMessage::cannotReadFile, {printableName(*request.passwordFile)});
-        }
-        std::ifstream in(*request.passwordFile, std::ios::binary);
-        std::getline(in, password);
-        if (password.ends_with('\r')) password.pop_back();
-        if (password.empty()) return fail(KitMessage::noPassword, {printableName(*request.passwordFile)});
-    }
-
-    try {
-        // Made first, so it ends last: a signal held back meanwhile is delivered only once the
-        // unfinished program and the password's copy are gone.
-        const StopSignals stopSignals(language);
-        // osslsigncode reads the password from a file only this user may read, never from its
-        // command line, which every user sees. Without one it gets an empty line, so that a key
-        // that needs a password fails at once instead of asking.
-        const PrivateFolder secrets(fs::temp_directory_path(), "discmenu-kit-sign-", language);
-        const std::string passwordCopy = secrets.write("password", password + "\n");
-        // Beside the program, so that the signed file takes its name in one rename.
-        const PrivateFolder signing(disc->path, ".discmenu-kit-signing-", language);
-        const std::string signedProgram = (signing.path() / windowsProgramName).string();
-        std::vector<std::string> argv{*osslsigncode, "sign",      "-certs",    request.certificate,
-                                      "-key",        request.key, "-readpass", passwordCopy,
-                                      "-h",          "sha256"};
-        if (request.timestampUrl) argv.insert(argv.end(), {"-ts", *request.timestampUrl});
-        argv.insert(argv.end(), {"-in", program, "-out", signedProgram});
-        const Ran signing_ = runQuietly(argv, language, stopSignals.fd());
-        if (const int signal = stopSignals.received(); signal != 0) {
-            err << "discmenu-kit: " << say(KitMessage::stoppedNothingSigned, {::strsignal(signal)}) << '\n';
-            return 128 + signal;
-        }
-        if (signing_.status != 0 || !isPlainFile(signedProgram)) {
-            if (keyEncrypted && (signing_.has("Wrong password?") || signing_.has("bad decrypt"))) {
-                if (request.passwordFile) {
-                    return fail(KitMessage::wrongPassword,
-                                {printableName(request.key), printableName(*request.passwordFile)});
-                }
-                return fail(KitMessage::keyNeedsPassword, {printableName(request.key)});
-            }
-            for (std::string line : signing_.lines) {
-                if (isErrorDump(line)) continue;
-                // osslsigncode never prints the password; should it ever, it is not passed on.
-                for (std::size_t at; !password.empty() && (at = line.find(password)) != std::string::npos;) {
-                    line.replace(at, password.size(), "***");
-                }
-                err << "osslsigncode: " << printableText(line) << '\n';
-            }
-            return fail(KitMessage::osslsigncodeFailed, {std::to_string(signing_.status)});
-        }
-        struct stat original {};
-        if (::stat(program.c_str(), &original) == 0) ::chmod(signedProgram.c_str(), original.st_mode & 07777);
-        if (::rename(signedProgram.c_str(), program.c_str()) != 0) {
-            return fail(KitMessage::cannotReplaceProgram, {printableName(program), std::strerror(errno)});
-        }
-    } catch (const std::exception& error) {
-        return failWith(error.what());
-    }
-    const std::string subject = printableText(certificate->subject);
-    out << (request.timestampUrl
-                ? say(KitMessage::signedTimestamped,
-                      {windowsProgramName, subject, certificate->notAfter, printableText(*request.timestampUrl)})
-                : say(KitMessage::signedNoTimestamp, {windowsProgramName, subject, certificate->notAfter}))
-        << '\n';
-    if (certificate->endsSoon) out << say(KitMessage::renewSoon, {std::to_string(renewalDays)}) << '\n';
-    return 0;
 }
 
 }  // namespace kit

@@ -12,7 +12,8 @@
 
 namespace kit {
 
-// What `discmenu-kit sign` is asked to do: sign the disc's Windows program with the publisher's
+// What `discmenu-kit sign` is asked to do: sign the Windows programs of a disc folder or a release
+// folder (discmenu.exe, and windows-32/discmenu.exe where there is one) with the publisher's
 // certificate and RSA key, PEM files both, the key's password read from a file when it has one.
 struct SignRequest {
     std::string folder;
@@ -23,9 +24,11 @@ struct SignRequest {
     rt::Language language = rt::Language::english;  // of what it says
 };
 
-// Authenticode-signs discmenu.exe through osslsigncode, SHA-256, into a file beside it that takes
-// its name only once whole. Returns the exit status: 0 signed, 1 not signed (and why on `err`),
-// 2 when the folder is no disc folder. Never prints the key or its password.
+// Authenticode-signs the programs through osslsigncode, SHA-256, in a private folder outside the
+// one given; each signed program takes its name there only once whole, and only once every one is
+// signed. Returns the exit status: 0 signed, 1 not signed (and why on `err`, in the kit's words),
+// 2 when the folder is no folder. Never prints the key or its password, and never writes the
+// password to a file.
 int signPrograms(const SignRequest& request, std::ostream& out, std::ostream& err);
 
 // How discmenu.exe is signed, as Windows will judge it when a reader who downloaded the disc
@@ -39,7 +42,15 @@ void checkSignature(const DiscFolder& disc, Report& report);
 struct SignatureLocation {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
+    // Where the header's checksum and the certificate table's entry lie, which signing sets.
+    std::uint32_t checksumAt = 0;
+    std::uint32_t tableEntryAt = 0;
 };
 std::optional<SignatureLocation> findSignature(const std::string& path, KitMessage& why);
+
+// Whether the Windows program at `signedPath` is the one at `unsignedPath` signed: the same
+// program apart from what signing adds and sets. False when either is no program, the first is
+// unsigned or the second signed.
+bool isSignedCopyOf(const std::string& signedPath, const std::string& unsignedPath);
 
 }  // namespace kit

@@ -10,22 +10,26 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
     {usage,
      "usage: discmenu-kit menu MENU-FOLDER\n"
      "       discmenu-kit preview MENU-FOLDER -o PNG-FOLDER\n"
-     "       discmenu-kit brand MENU-FOLDER DISC-FOLDER [--programs FOLDER]\n"
+     "       discmenu-kit brand MENU-FOLDER DISC-FOLDER [--programs FOLDER] [--force]\n"
      "       discmenu-kit check DISC-FOLDER [--art ART-FOLDER]\n"
      "       discmenu-kit image DISC-FOLDER -o IMAGE.iso [--label NAME] [--force] [--art ART-FOLDER]\n"
-     "       discmenu-kit sign DISC-FOLDER --cert CERT.pem --key KEY.pem [--password-file FILE] [--timestamp URL]\n"
+     "       discmenu-kit sign RELEASE-OR-DISC-FOLDER --cert CERT.pem --key KEY.pem [--password-file FILE]\n"
+     "            [--timestamp URL]\n"
      "\n"
      "menu    starts a menu folder from the program's own menu: its pictures, and menu.txt with the two web\n"
      "        addresses and the intro window's caption, to replace with the publisher's\n"
      "preview draws the menu as a reader will see it, plain and with each button lit, into PNG files\n"
      "brand   makes the menu file from the menu folder and puts it, with the programs beside this kit,\n"
-     "        into the disc folder\n"
+     "        into the disc folder; a signed discmenu.exe there that is this release's program is kept, and\n"
+     "        one is never replaced by an unsigned program without --force\n"
      "check   reads the folder as the Linux and Windows programs would and prints one line per finding;\n"
      "        the exit status is 1 when a reader would meet an error\n"
      "image   builds an ISO 9660 image with Joliet and Rock Ridge through xorriso, after a passing check,\n"
      "        with autorun.inf (when discmenu.exe is there) and an autorun script (when discmenu is there)\n"
-     "sign    Authenticode-signs discmenu.exe through osslsigncode (SHA-256) with the publisher's RSA\n"
-     "        certificate and key; the key's password is read from FILE, --timestamp names an RFC 3161 server\n"
+     "sign    Authenticode-signs discmenu.exe (and windows-32/discmenu.exe in a release folder) through\n"
+     "        osslsigncode (SHA-256) with the publisher's RSA code-signing certificate and key; the key's\n"
+     "        password is read from FILE, --timestamp names an RFC 3161 server. Sign the release folder once\n"
+     "        and brand every title from it: one signed program keeps the reputation Windows gives it\n"
      "--programs the folder holding discmenu and discmenu.exe, when the kit is not beside them\n"
      "--art   the folder of menu pictures the program was built with (DISCMENU_ART_DIR), to check them\n"},
     {needsValue, "{0} needs a value"},
@@ -215,6 +219,32 @@ constexpr rt::MessageEntry<KitMessage> english[] = {
      "signed {0}: Authenticode, SHA-256, with the certificate of {1}, valid until {2}, no time-stamp"},
     {renewSoon,
      "warning: the certificate expires within {0} days: renew it (code-signing certificates last at most 460 days)"},
+    {certificateNotForCodeSigning,
+     "the certificate {0} is not made for code signing (it is for {1}): Windows does not accept a program signed with "
+     "it; sign with a code-signing certificate"},
+    {keyNotOfCertificate,
+     "the key {0} does not belong to the certificate {1}: give the key that was made with that certificate"},
+    {timestampServerSilent,
+     "the time-stamp server {0} did not answer within {1} seconds: try again later or with another server "
+     "(--timestamp URL), or sign without --timestamp, and the signature is good only until the certificate expires"},
+    {timestampServerFailed,
+     "the time-stamp server {0} could not be reached or gave no time-stamp: check its address, try another server "
+     "(--timestamp URL), or sign without --timestamp, and the signature is good only until the certificate expires"},
+    {passwordFileReadableByOthers,
+     "warning: other users of this computer can read {0}, which holds the key's password: make it yours alone "
+     "(chmod 600 {0})"},
+    {keptSignedProgram, "kept {0}: it is this release's program, signed"},
+    {wouldReplaceSignedProgram,
+     "{0} is signed and {1} is not: branding would put an unsigned program in place of a signed one; sign the release "
+     "folder once (discmenu-kit sign RELEASE-FOLDER --cert CERT.pem --key KEY.pem) and brand again, or give --force "
+     "to put the unsigned program in"},
+    {brandTakesOnly, "brand takes only --programs and --force"},
+    {kitLeftover,
+     "left by a discmenu-kit run that was stopped before it finished: it is no part of the disc; remove it"},
+    {previewIntoMenuFolder, "the preview cannot go into the menu folder {0} itself: give another folder with -o"},
+    {previewFolderHoldsOther,
+     "{0} holds {1}, which is no part of a preview: give a new or empty folder with -o, or one holding only an "
+     "earlier preview, which is then replaced whole"},
     {pictureMissingFromFolder, "{0}.jpg, .png or .bmp is missing from {1}"},
     {twoPicturesFor, "two pictures for {0} in {1}: {2} and {3}; keep one"},
     {fileIsEmpty, "{0} is empty"},
@@ -323,21 +353,25 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {usage,
      "用法：discmenu-kit menu 菜单文件夹\n"
      "      discmenu-kit preview 菜单文件夹 -o PNG文件夹\n"
-     "      discmenu-kit brand 菜单文件夹 光盘文件夹 [--programs 文件夹]\n"
+     "      discmenu-kit brand 菜单文件夹 光盘文件夹 [--programs 文件夹] [--force]\n"
      "      discmenu-kit check 光盘文件夹 [--art 图片文件夹]\n"
      "      discmenu-kit image 光盘文件夹 -o 映像.iso [--label 卷标] [--force] [--art 图片文件夹]\n"
-     "      discmenu-kit sign 光盘文件夹 --cert 证书.pem --key 密钥.pem [--password-file 文件] [--timestamp 网址]\n"
+     "      discmenu-kit sign 发行版或光盘文件夹 --cert 证书.pem --key 密钥.pem [--password-file 文件]\n"
+     "            [--timestamp 网址]\n"
      "\n"
      "menu    以程序自带的菜单新建一个菜单文件夹：其中的图片，以及写有两个网址和片头窗口标题的\n"
      "        menu.txt，供出版者替换为自己的\n"
      "preview 按读者所见画出菜单，分为不点亮和逐个点亮按钮的几种，存为 PNG 文件\n"
-     "brand   用菜单文件夹生成菜单文件，并与本工具旁的程序一起放进光盘文件夹\n"
+     "brand   用菜单文件夹生成菜单文件，并与本工具旁的程序一起放进光盘文件夹；光盘文件夹中已签名的\n"
+     "        discmenu.exe 若就是本发行版的程序则予以保留，不加 --force 绝不用未签名的程序替换已签名的\n"
      "check   按 Linux 和 Windows 程序的读法检查文件夹，每项结果占一行；\n"
      "        读者会遇到错误时退出状态为 1\n"
      "image   检查通过后，用 xorriso 生成带 Joliet 和 Rock Ridge 的 ISO 9660 映像，\n"
      "        并加上 autorun.inf（有 discmenu.exe 时）和 autorun 脚本（有 discmenu 时）\n"
-     "sign    用出版者的 RSA 证书和密钥，通过 osslsigncode 为 discmenu.exe 加 Authenticode 签名\n"
-     "        （SHA-256）；密钥的密码从“文件”读取，--timestamp 指定 RFC 3161 时间戳服务器\n"
+     "sign    用出版者的 RSA 代码签名证书和密钥，通过 osslsigncode 为 discmenu.exe（发行版文件夹中还有\n"
+     "        windows-32/discmenu.exe）加 Authenticode 签名（SHA-256）；密钥的密码从“文件”读取，--timestamp\n"
+     "        指定 RFC 3161 时间戳服务器。为发行版文件夹签名一次，再用它为每部作品打品牌：同一个已签名的\n"
+     "        程序保有 Windows 给它的信誉\n"
      "--programs 本工具旁没有 discmenu 和 discmenu.exe 时，存放它们的文件夹\n"
      "--art   程序构建时所用的菜单图片文件夹（DISCMENU_ART_DIR），用于检查这些图片\n"},
     {needsValue, "{0} 需要一个值"},
@@ -512,6 +546,25 @@ constexpr rt::MessageEntry<KitMessage> simplifiedChinese[] = {
     {signedTimestamped, "已签名 {0}：Authenticode，SHA-256，使用 {1} 的证书，有效期至 {2}，由 {3} 加盖时间戳"},
     {signedNoTimestamp, "已签名 {0}：Authenticode，SHA-256，使用 {1} 的证书，有效期至 {2}，没有时间戳"},
     {renewSoon, "警告：证书将在 {0} 天内到期：请续期（代码签名证书最长有效 460 天）"},
+    {certificateNotForCodeSigning,
+     "证书 {0} 不是为代码签名而颁发的（其用途：{1}）：Windows 不接受用它签名的程序；请用代码签名证书签名"},
+    {keyNotOfCertificate, "密钥 {0} 与证书 {1} 不配对：请给出与该证书一同生成的密钥"},
+    {timestampServerSilent,
+     "时间戳服务器 {0} 在 {1} 秒内没有应答：请稍后重试或换一个服务器（--timestamp 网址），或不加 --timestamp "
+     "签名，这样签名只在证书到期前有效"},
+    {timestampServerFailed,
+     "无法连接时间戳服务器 {0}，或它没有给出时间戳：请检查其地址、换一个服务器（--timestamp 网址），或不加 "
+     "--timestamp 签名，这样签名只在证书到期前有效"},
+    {passwordFileReadableByOthers, "警告：本机的其他用户可以读取存放密钥密码的 {0}：请使其仅供您读取（chmod 600 {0}）"},
+    {keptSignedProgram, "保留了 {0}：它就是本发行版的程序，已签名"},
+    {wouldReplaceSignedProgram,
+     "{0} 已签名而 {1} 没有：打上品牌会用未签名的程序替换已签名的程序；请先为发行版文件夹签名一次"
+     "（discmenu-kit sign 发行版文件夹 --cert 证书.pem --key 密钥.pem）再打品牌，或加 --force 放入未签名的程序"},
+    {brandTakesOnly, "brand 只接受 --programs 和 --force"},
+    {kitLeftover, "是某次未完成就被中止的 discmenu-kit 留下的：它不属于光盘；请删除它"},
+    {previewIntoMenuFolder, "预览不能放进菜单文件夹 {0} 本身：请用 -o 指定另一个文件夹"},
+    {previewFolderHoldsOther,
+     "{0} 中有 {1}，它不属于预览：请用 -o 指定新的或空的文件夹，或只含先前预览的文件夹（先前的预览将被整个替换）"},
     {pictureMissingFromFolder, "{1} 中缺少 {0}.jpg、.png 或 .bmp"},
     {twoPicturesFor, "{1} 中 {0} 有两张图片：{2} 和 {3}；请只保留一张"},
     {fileIsEmpty, "{0} 是空的"},

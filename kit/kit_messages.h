@@ -152,24 +152,37 @@ enum class KitMessage {
     asSignedNoTimestamp,              // {0} the program, {1} the signer
     chainNotTrusted,                  // {0} osslsigncode's reason
     noReasonGiven,
-    signatureNotVerified,        // {0} the program, {1} why
-    nothingSigned,               // {0} why
-    stoppedNothingSigned,        // {0} the signal
-    noProgramToSign,             // {0} the program
-    toolNotInstalled,            // {0} the tool
-    cannotReadFile,              // {0} the file
-    noPrivateKey,                // {0} the key's file
-    fileReason,                  // {0} the file, {1} why
-    certificateHoldsRefusedKey,  // {0} the certificate's file, {1} the key
-    certificateExpired,          // {0} the certificate's subject, {1} its end
-    noPassword,                  // {0} the password's file
-    wrongPassword,               // {0} the key's file, {1} the password's file
-    keyNeedsPassword,            // {0} the key's file
-    osslsigncodeFailed,          // {0} its status
-    cannotReplaceProgram,        // {0} the program, {1} the system's reason
-    signedTimestamped,           // {0} the program, {1} the signer, {2} its end, {3} the time-stamp server
-    signedNoTimestamp,           // {0} the program, {1} the signer, {2} its end
-    renewSoon,                   // {0} the days
+    signatureNotVerified,          // {0} the program, {1} why
+    nothingSigned,                 // {0} why
+    stoppedNothingSigned,          // {0} the signal
+    noProgramToSign,               // {0} the program
+    toolNotInstalled,              // {0} the tool
+    cannotReadFile,                // {0} the file
+    noPrivateKey,                  // {0} the key's file
+    fileReason,                    // {0} the file, {1} why
+    certificateHoldsRefusedKey,    // {0} the certificate's file, {1} the key
+    certificateExpired,            // {0} the certificate's subject, {1} its end
+    noPassword,                    // {0} the password's file
+    wrongPassword,                 // {0} the key's file, {1} the password's file
+    keyNeedsPassword,              // {0} the key's file
+    osslsigncodeFailed,            // {0} its status
+    cannotReplaceProgram,          // {0} the program, {1} the system's reason
+    signedTimestamped,             // {0} the program, {1} the signer, {2} its end, {3} the time-stamp server
+    signedNoTimestamp,             // {0} the program, {1} the signer, {2} its end
+    renewSoon,                     // {0} the days
+    certificateNotForCodeSigning,  // {0} the certificate's file, {1} the purposes it lists
+    keyNotOfCertificate,           // {0} the key's file, {1} the certificate's file
+    timestampServerSilent,         // {0} the time-stamp server, {1} the seconds it was given
+    timestampServerFailed,         // {0} the time-stamp server
+    passwordFileReadableByOthers,  // {0} the password's file
+    // A signed program kept or refused by brand, and what a stopped run leaves in a folder
+    keptSignedProgram,          // {0} the program
+    wouldReplaceSignedProgram,  // {0} the disc's program, {1} the unsigned program
+    brandTakesOnly,
+    kitLeftover,
+    // Where preview may put its pictures
+    previewIntoMenuFolder,    // {0} the menu folder
+    previewFolderHoldsOther,  // {0} the folder, {1} what it holds
     // What is wrong with a menu folder, as menu, brand and preview find it
     pictureMissingFromFolder,  // {0} the picture's name, {1} the folder
     twoPicturesFor,            // {0} the picture's name, {1} the folder, {2} and {3} the two files

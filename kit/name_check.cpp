@@ -15,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t jolietLongestName = 64;
+// How the files and folders the kit makes for its work are named.
+constexpr std::string_view kitWorkPrefix = ".discmenu-kit-";
 constexpr std::string_view forbiddenByWindows = "<>:\"\\|?*";
 
 // Characters a Windows name carries in UTF-16: those beyond the basic plane take two.
@@ -68,6 +70,13 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
         const std::string shown = disc.onDisc(path);
+        // What a kit run stopped midway left (a program half written, a scratch folder) must not
+        // reach a disc: it is reported once, whatever it holds.
+        if (name.starts_with(kitWorkPrefix)) {
+            report.add(Severity::error, shown, KitMessage::kitLeftover);
+            tally.problems = true;
+            continue;
+        }
         if (std::string problem = nameProblem(name, report); !problem.empty()) {
             report.add(Severity::error, shown, problem);
             tally.problems = true;

@@ -197,6 +197,17 @@ const CheckCase checkCases[] = {
      [](const DiscFolder& disc) { disc.sparseFile("video/lesson.mp4", 5'000'000'000); },
      1,
      {{"error", "size: 5.00 GB is more than a DVD holds (4.70 GB)"}}},
+    // A signing killed midway left its half-signed program in the folder the disc is made from.
+    {"LeftByAStoppedKit",
+     [](const DiscFolder& disc) {
+         disc.windowsProgram(".discmenu-kit-signing-Xq3e7a/discmenu.exe");
+         disc.file("docs/.discmenu-kit-signed-41-discmenu.exe", "MZ");
+     },
+     1,
+     {{"error",
+       ".discmenu-kit-signing-Xq3e7a: left by a discmenu-kit run that was stopped before it finished: it is no "
+       "part of the disc; remove it"},
+      {"error", "docs/.discmenu-kit-signed-41-discmenu.exe: left by a discmenu-kit run"}}},
     {"NoProgramForAnyReader",
      [](const DiscFolder& disc) { disc.remove("discmenu"); },
      1,

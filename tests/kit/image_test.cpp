@@ -89,6 +89,9 @@ TEST(ImageInput, RefusesEveryBadInputWithAClearError) {
     const DiscFolder failing;
     failing.makeGood();
     failing.remove("command.ini");
+    const DiscFolder leftover;
+    leftover.makeGood();
+    leftover.windowsProgram(".discmenu-kit-signing-Xq3e7a/discmenu.exe");
 
     struct Refusal {
         std::vector<std::string> arguments;
@@ -106,6 +109,7 @@ TEST(ImageInput, RefusesEveryBadInputWithAClearError) {
         {{"image", folder}, "", 2, "image needs -o IMAGE.iso"},
         {{"image", failing.folder().string(), "-o", fresh}, "", 1, "error   command.ini: missing"},
         {{"image", failing.folder().string(), "-o", fresh}, "", 1, "fails the check; no image made"},
+        {{"image", leftover.folder().string(), "-o", fresh}, "", 1, "left by a discmenu-kit run that was stopped"},
     };
     for (const Refusal& refusal : refusals) {
         const KitRun result = runKit(

@@ -1,10 +1,15 @@
 // discmenu-kit sign, and what check says of the Windows program's signature: with certificates
 // made by openssl for each test, and programs signed by the kit or by osslsigncode itself.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,15 +29,16 @@ struct KeyPair {
 
 enum class Kind { rsa, ecc };
 
-// A self-signed code-signing certificate for `days` days, its key protected by `password` when
-// `protectedKey` is set.
+// A self-signed certificate for `days` days, its key protected by `password` when `protectedKey` is
+// set, for the purposes (extended key usage, as openssl names them: "codeSigning") when any are given.
 KeyPair makeCertificate(const DiscFolder& place, const std::string& name, Kind kind, int days,
-                        bool protectedKey = false) {
+                        bool protectedKey = false, const std::string& purposes = "") {
     const KeyPair pair{(place.root() / (name + ".crt")).string(), (place.root() / (name + ".key")).string()};
     std::vector<std::string> argv{KIT_OPENSSL, "req", "-x509", "-newkey", kind == Kind::rsa ? "rsa:2048" : "ec"};
     if (kind == Kind::ecc) argv.insert(argv.end(), {"-pkeyopt", "ec_paramgen_curve:P-256"});
     argv.insert(argv.end(), {"-keyout", pair.key, "-out", pair.certificate, "-days", std::to_string(days), "-subj",
                              "/CN=Quorin Press " + name});
+    if (!purposes.empty()) argv.insert(argv.end(), {"-addext", "extendedKeyUsage=" + purposes});
     if (protectedKey) {
         place.file("../" + name + ".pass", password + "\n");
         argv.insert(argv.end(), {"-passout", "file:" + (place.root() / (name + ".pass")).string()});
@@ -93,6 +99,35 @@ std::string everything(const DiscFolder& disc) {
     return listing;
 }
 
+// A time-stamp server that takes connections and never answers: the kernel completes each
+// connection into the listening socket's queue, and nothing ever reads it.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on the loopback address");
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    }
+    ~SilentServer() { ::close(socket_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    const std::string& url() const { return url_; }
+
+private:
+    int socket_;
+    std::string url_;
+};
+
+const SilentServer& silentServer() {
+    static const SilentServer server;
+    return server;
+}
+
 void makeWindowsDisc(const DiscFolder& disc) {
     disc.makeGood();
     disc.windowsProgram("discmenu.exe");
@@ -101,7 +136,7 @@ void makeWindowsDisc(const DiscFolder& disc) {
 TEST(Sign, SignsWithAProtectedKeyAndCheckFindsTheSignatureWhole) {
     const DiscFolder disc;
     makeWindowsDisc(disc);
-    const KeyPair pair = makeCertificate(disc, "good", Kind::rsa, 300, true);
+    const KeyPair pair = makeCertificate(disc, "good", Kind::rsa, 300, true, "codeSigning");
     const std::string passwordFile = (disc.root() / "good.pass").string();
     ::chmod(passwordFile.c_str(), 0600);
     const std::string program = (disc.folder() / "discmenu.exe").string();
@@ -186,13 +221,44 @@ const RefusalCase refusalCases[] = {
          return pairArguments(pair);
      },
      "holds no PEM private key"},
+    {"KeyOfAnotherCertificate",
+     [](const DiscFolder& disc) {
+         KeyPair pair = makeCertificate(disc, "plain", Kind::rsa, 300);
+         pair.key = makeCertificate(disc, "other", Kind::rsa, 300).key;
+         return pairArguments(pair);
+     },
+     "other.key does not belong to the certificate"},
+    {"ProtectedKeyOfAnotherCertificate",
+     [](const DiscFolder& disc) {
+         KeyPair pair = makeCertificate(disc, "plain", Kind::rsa, 300);
+         pair.key = makeCertificate(disc, "locked", Kind::rsa, 300, true).key;
+         std::vector<std::string> arguments = pairArguments(pair);
+         arguments.insert(arguments.end(), {"--password-file", (disc.root() / "locked.pass").string()});
+         return arguments;
+     },
+     "locked.key does not belong to the certificate"},
+    {"CertificateForAWebServer",
+     [](const DiscFolder& disc) {
+         return pairArguments(makeCertificate(disc, "web", Kind::rsa, 300, false, "serverAuth,clientAuth"));
+     },
+     "is not made for code signing (it is for TLS Web Server Authentication, TLS Web Client Authentication): "
+     "Windows does not accept a program signed with it"},
     {"UnreachableTimeStampServer",
      [](const DiscFolder& disc) {
          std::vector<std::string> arguments = pairArguments(makeCertificate(disc, "plain", Kind::rsa, 300));
          arguments.insert(arguments.end(), {"--timestamp", "http://127.0.0.1:9/"});
          return arguments;
      },
-     "RFC 3161 timestamping failed"},
+     "the time-stamp server http://127.0.0.1:9/ could not be reached or gave no time-stamp: check its address, try "
+     "another server (--timestamp URL), or sign without --timestamp"},
+    {"TimeStampServerThatNeverAnswers",
+     [](const DiscFolder& disc) {
+         std::vector<std::string> arguments = pairArguments(makeCertificate(disc, "plain", Kind::rsa, 300));
+         arguments.insert(arguments.end(), {"--timestamp", silentServer().url()});
+         return arguments;
+     },
+     "did not answer within 30 seconds: try again later or with another server (--timestamp URL), or sign without "
+     "--timestamp"},
 };
 
 class SignRefusal : public testing::TestWithParam<RefusalCase> {};
@@ -210,6 +276,10 @@ TEST_P(SignRefusal, SaysWhyAndLeavesTheProgramAsItWas) {
     EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("nothing signed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(password), std::string::npos) << result.output;
+    // Only the kit's own words: not osslsigncode's or OpenSSL's, which advise options the kit lacks.
+    for (const char* theirs : {"osslsigncode:", ":error:", "-t\" option", "Failed"}) {
+        EXPECT_EQ(result.output.find(theirs), std::string::npos) << theirs << " in\n" << result.output;
+    }
     EXPECT_EQ(everything(disc), before);
 }
 
