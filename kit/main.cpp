@@ -110,7 +110,14 @@ std::optional<Arguments> parse(const std::vector<std::string>& words, rt::Langua
         why = say(KitMessage::programsIsForBrand);
         return std::nullopt;
     }
-    if (arguments.command == "menu" || arguments.command == "brand") {
+    if (arguments.command == "brand") {
+        if (arguments.output || arguments.label || arguments.art) {
+            why = say(KitMessage::brandTakesOnly);
+            return std::nullopt;
+        }
+        return arguments;
+    }
+    if (arguments.command == "menu") {
         if (anyOption) {
             why = say(KitMessage::takesNoOptions, {arguments.command});
             return std::nullopt;
@@ -193,7 +200,7 @@ int brand(const Arguments& arguments, rt::Language language) {
     if (shows) warnOfDoubles(file, files, language);
     if (!shows ||
         !kit::copyPrograms(arguments.programs.value_or(kit::programsBesideKit()), arguments.disc, std::cout, why,
-                           language) ||
+                           language, arguments.force) ||
         !kit::putMenuFile(file, arguments.disc, why, language)) {
         std::cerr << "discmenu-kit: " << kit::printableText(why) << '\n';
         return 1;

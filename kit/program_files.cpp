@@ -1,9 +1,12 @@
 #include "kit/program_files.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "kit/code_signing.h"
+#include "kit/disc_folder.h"
 #include "kit/kit_messages.h"
 #include "kit/printable.h"
 
@@ -12,7 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* programNames[] = {"discmenu", "discmenu.exe"};
+constexpr const char* programNames[] = {linuxProgramName, windowsProgramName};
+
+bool isSigned(const std::string& program) {
+    KitMessage ignored{};
+    const std::optional<SignatureLocation> signature = findSignature(program, ignored);
+    return signature && signature->size != 0;
+}
 
 }  // namespace
 
@@ -23,17 +32,39 @@ std::string programsBesideKit() {
 }
 
 bool copyPrograms(const std::string& from, const std::string& disc, std::ostream& out, std::string& why,
-                  rt::Language language) {
+                  rt::Language language, bool force) {
     std::error_code error;
     if (!fs::is_directory(disc, error)) {
         why = kitText(language, KitMessage::notAFolder, std::vector<std::string>{disc});
         return false;
+    }
+    // What becomes of a signed Windows program already in the disc folder is settled first, so that
+    // a refusal leaves the folder as it was.
+    const fs::path windowsSource = fs::path(from) / windowsProgramName;
+    const fs::path windowsTarget = fs::path(disc) / windowsProgramName;
+    bool keepWindowsProgram = false;
+    if (isPlainFile(windowsTarget.string()) && isRegularFile(windowsSource.string()) &&
+        isSigned(windowsTarget.string()) && !isSigned(windowsSource.string())) {
+        keepWindowsProgram = isSignedCopyOf(windowsTarget.string(), windowsSource.string());
+        if (!keepWindowsProgram && !force) {
+            why = kitText(
+                language, KitMessage::wouldReplaceSignedProgram,
+                std::vector<std::string>{printableName(windowsTarget.string()), printableName(windowsSource.string())});
+            return false;
+        }
     }
     int copied = 0;
     for (const char* name : programNames) {
         const fs::path source = fs::path(from) / name;
         if (!fs::is_regular_file(source, error)) continue;
         const fs::path target = fs::path(disc) / name;
+        if (keepWindowsProgram && target == windowsTarget) {
+            out << kitText(language, KitMessage::keptSignedProgram,
+                           std::vector<std::string>{printableName(target.string())})
+                << '\n';
+            ++copied;
+            continue;
+        }
         const fs::path part = fs::path(disc) / (std::string(name) + ".part");
         fs::copy_file(source, part, fs::copy_options::overwrite_existing, error);
         if (!error) fs::rename(part, target, error);

@@ -37,6 +37,68 @@ TEST_F(MenuBrandTest, AFreshMenuFolderBrandsADiscThatChecksClean) {
     EXPECT_FALSE(checked.hasLine("error", "")) << checked.output;
 }
 
+// Signs the Windows program at `program` with a certificate made for the test, through the kit.
+void signWithTheKit(const DiscFolder& place, const fs::path& folder) {
+    const std::string certificate = (place.root() / "press.crt").string();
+    const std::string key = (place.root() / "press.key").string();
+    if (!fs::exists(certificate)) {
+        const KitRun made =
+            run({KIT_OPENSSL, "req", "-x509", "-newkey", "rsa:2048", "-noenc", "-keyout", key, "-out", certificate,
+                 "-days", "300", "-subj", "/CN=Quorin Press", "-addext", "extendedKeyUsage=codeSigning"});
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    const KitRun signing = runKit({"sign", folder.string(), "--cert", certificate, "--key", key});
+    ASSERT_EQ(signing.status, 0) << signing.output;
+}
+
+// Windows earns a signed program its reputation file by file: branding a title again keeps the
+// release's program signed in it, never puts an unsigned program in place of a signed one unless
+// told to, and every title branded from a signed release carries the very same signed file.
+TEST_F(MenuBrandTest, KeepsTheSignedProgramAndNeverUnsignsWithoutForce) {
+    disc.windowsProgram("../programs/discmenu.exe");
+    const fs::path onDisc = disc.folder() / "discmenu.exe";
+    ASSERT_EQ(brand().status, 0);
+    signWithTheKit(disc, disc.folder());
+    const std::string signedOnce = readAll(onDisc);
+    ASSERT_NE(signedOnce, readAll(programs() / "discmenu.exe"));
+
+    const KitRun again = brand();
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("kept " + onDisc.string() + ": it is this release's program, signed"),
+              std::string::npos)
+        << again.output;
+    EXPECT_EQ(readAll(onDisc), signedOnce);
+
+    // Another release's program, unsigned: refused, and nothing in the disc folder changes.
+    std::string other = readAll(programs() / "discmenu.exe");
+    other[0x201] = '\x90';
+    program("discmenu.exe", other);
+    const std::map<std::string, std::string> before = contentsOf(disc.folder());
+    const KitRun refused = brand();
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find(onDisc.string() + " is signed and " + (programs() / "discmenu.exe").string() +
+                                  " is not: branding would put an unsigned program in place of a signed one; sign "
+                                  "the release folder once"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(contentsOf(disc.folder()), before);
+    const KitRun forced =
+        runKit({"brand", menu().string(), disc.folder().string(), "--programs", programs().string(), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.output;
+    EXPECT_EQ(readAll(onDisc), other);
+
+    // Signed once in the release: two titles carry the same signed file.
+    signWithTheKit(disc, programs());
+    const DiscFolder second;
+    second.makeGood();
+    for (const fs::path& title : {disc.folder(), second.folder()}) {
+        const KitRun branded = runKit({"brand", menu().string(), title.string(), "--programs", programs().string()});
+        EXPECT_EQ(branded.status, 0) << branded.output;
+    }
+    EXPECT_EQ(readAll(onDisc), readAll(programs() / "discmenu.exe"));
+    EXPECT_EQ(readAll(second.folder() / "discmenu.exe"), readAll(programs() / "discmenu.exe"));
+}
+
 // menu.txt as publishers save it: each is read, and its values reach the disc's menu file.
 struct EncodingCase {
     const char* name;

@@ -3,17 +3,22 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/kit/kit_fixture.h"
+
+extern char** environ;
 
 namespace kit_test {
 namespace {
@@ -179,6 +184,120 @@ TEST(Sign, SignsWithAProtectedKeyAndCheckFindsTheSignatureWhole) {
     EXPECT_EQ(changed.status, 1) << changed.output;
     EXPECT_TRUE(changed.hasLine("error", "Windows signature: discmenu.exe was changed after it was signed"))
         << changed.output;
+}
+
+// A release folder holds the 64-bit program and the 32-bit one in windows-32/: sign signs both, once
+// for every title branded from the folder.
+TEST(Sign, SignsBothProgramsOfAReleaseFolder) {
+    const DiscFolder release;
+    release.windowsProgram("discmenu.exe");
+    release.windowsProgram("windows-32/discmenu.exe");
+    release.linuxProgram("discmenu");
+    const KeyPair pair = makeCertificate(release, "good", Kind::rsa, 300, false, "codeSigning");
+    const KitRun signing = runKit({"sign", release.folder().string(), "--cert", pair.certificate, "--key", pair.key});
+    ASSERT_EQ(signing.status, 0) << signing.output;
+    for (const char* program : {"discmenu.exe", "windows-32/discmenu.exe"}) {
+        EXPECT_NE(signing.output.find(std::string("signed ") + program + ": Authenticode, SHA-256"), std::string::npos)
+            << signing.output;
+        const KitRun verified = run(
+            {KIT_OSSLSIGNCODE, "verify", "-in", (release.folder() / program).string(), "-CAfile", pair.certificate});
+        EXPECT_EQ(verified.status, 0) << program << "\n" << verified.output;
+    }
+}
+
+// A password file other users may read is a warning, and signing goes on; one only its owner may
+// read is not.
+TEST(Sign, WarnsOfAPasswordFileOtherUsersCanRead) {
+    const DiscFolder disc;
+    makeWindowsDisc(disc);
+    const KeyPair pair = makeCertificate(disc, "good", Kind::rsa, 300, true, "codeSigning");
+    const std::string passwordFile = (disc.root() / "good.pass").string();
+    for (const mode_t mode : {0644, 0640, 0600}) {
+        ::chmod(passwordFile.c_str(), mode);
+        const KitRun signing = runKit({"sign", disc.folder().string(), "--cert", pair.certificate, "--key", pair.key,
+                                       "--password-file", passwordFile});
+        EXPECT_EQ(signing.status, 0) << signing.output;
+        EXPECT_EQ(signing.output.find("warning: other users of this computer can read " + passwordFile +
+                                      ", which holds the key's password: make it yours alone (chmod 600 " +
+                                      passwordFile + ")") != std::string::npos,
+                  mode != 0600)
+            << mode << "\n"
+            << signing.output;
+    }
+}
+
+// The programs running with the kit's process as their parent, by name.
+std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string stat = readAll(entry.path() / "stat");
+        // "pid (name) state ppid ...": the name may hold blanks, so it is found by its parentheses.
+        const std::size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(stat));
+    }
+    return found;
+}
+
+bool running(pid_t pid) {
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+}
+
+// Waits, a bounded while, until `done` holds; whether it did.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        ::usleep(50'000);
+    }
+    return done();
+}
+
+// The kit killed outright (SIGKILL, no chance to clean up) while osslsigncode waits on a
+// time-stamp server: osslsigncode ends with it, the password is in no file, and the disc folder
+// holds nothing of the signing.
+TEST(SignKilled, LeavesNoPasswordNoOsslsigncodeAndNothingInTheDisc) {
+    const DiscFolder disc;
+    makeWindowsDisc(disc);
+    const KeyPair pair = makeCertificate(disc, "locked", Kind::rsa, 300, true);
+    const std::string passwordFile = (disc.root() / "locked.pass").string();
+    ::chmod(passwordFile.c_str(), 0600);
+    const fs::path temporary = disc.root() / "tmp";
+    fs::create_directories(temporary);
+    const std::string before = everything(disc);
+
+    const std::vector<std::string> argv =
+        kitCommand({"sign", disc.folder().string(), "--cert", pair.certificate, "--key", pair.key, "--password-file",
+                    passwordFile, "--timestamp", silentServer().url()},
+                   {"TMPDIR=" + temporary.string()});
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t kit = 0;
+    ASSERT_EQ(::posix_spawn(&kit, arguments[0], nullptr, nullptr, arguments.data(), environ), 0);
+    std::vector<pid_t> signing;
+    const bool started = eventually([&] {
+        signing = childrenNamed(kit, "osslsigncode");
+        return !signing.empty();
+    });
+    ::kill(kit, SIGKILL);
+    int status = 0;
+    ::waitpid(kit, &status, 0);
+    ASSERT_TRUE(started) << "osslsigncode never ran";
+
+    EXPECT_TRUE(eventually([&] { return !running(signing[0]); })) << "osslsigncode runs on after the kit";
+    std::string passwordSeen;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(temporary)) {
+        if (entry.is_regular_file() && readAll(entry.path()).find(password) != std::string::npos)
+            passwordSeen += entry.path().string() + "\n";
+    }
+    EXPECT_EQ(passwordSeen, "");
+    EXPECT_EQ(everything(disc), before);
 }
 
 struct RefusalCase {
