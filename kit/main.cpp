@@ -14,6 +14,7 @@
 #include "kit/menu_check.h"
 #include "kit/menu_folder.h"
 #include "kit/menu_preview.h"
+#include "kit/preview_folder.h"
 #include "kit/printable.h"
 #include "kit/program_files.h"
 #include "runtime/posix/locale_variables.h"
@@ -171,7 +172,11 @@ void warnOfDoubles(const std::vector<std::uint8_t>& menuFile, const kit::Picture
 }
 
 int preview(const Arguments& arguments, rt::Language language) {
-    std::string why;
+    std::string why = kit::previewFolderProblem(arguments.folder, *arguments.output, language);
+    if (!why.empty()) {
+        std::cerr << "discmenu-kit: " << why << '\n';
+        return 1;
+    }
     kit::PictureFiles files;
     const std::optional<menufile::MenuContents> menu =
         kit::readMenuFolder(arguments.folder, std::string(menufile::programVersion()), why, language, &files);

@@ -12,6 +12,7 @@
 
 #include "kit/kit_messages.h"
 #include "kit/picture_check.h"
+#include "kit/preview_folder.h"
 #include "menu/form1.h"
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
@@ -172,18 +173,13 @@ bool previewMenu(const menufile::MenuContents& menu, const std::string& outFolde
         if (!doubled) return false;
         shots->insert(shots->end(), doubled->begin(), doubled->end());
 
-        std::error_code error;
-        fs::create_directories(outFolder, error);
-        if (error || !fs::is_directory(outFolder)) {
-            why = error ? kitText(language, KitMessage::cannotMakeFolder,
-                                  std::vector<std::string>{outFolder, error.message()})
-                        : kitText(language, KitMessage::fileHasFolderName, std::vector<std::string>{outFolder});
-            return false;
-        }
+        // The pictures are written beside the folder and take its place together: an earlier
+        // preview is replaced whole, never mixed with the new one.
+        StagedPreview staged(outFolder, language);
         for (const Shot& shot : *shots) {
-            if (!savePng(shot.image, fs::path(outFolder) / shot.file, why, language)) return false;
+            if (!savePng(shot.image, staged.path() / shot.file, why, language)) return false;
         }
-        return true;
+        return staged.replace(why);
     } catch (const std::exception& e) {
         why = kitText(language, KitMessage::previewFailed, std::vector<std::string>{e.what()});
         return false;

@@ -11,7 +11,8 @@ namespace kit {
 
 // Renders the menu as a reader will see it, with the program's own drawing code and no display:
 // `plain.png`, and `button1.png` .. `button5.png` with each button lit, and the same at 200 % as
-// `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there). Returns false with `why` set
+// `plain_2x.png` .. `button5_2x.png`, into `outFolder` (made when it is not there; an earlier
+// preview there is replaced whole, see preview_folder.h). Returns false with `why` set
 // (naming the picture) when the menu would not show: a picture that does not decode or is not of the size the menu lays
 // out. Nothing is written then.
 // `why` is in `language`, the menu's own reason for not showing too: the menu is run speaking it.

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "art/artwork.h"
 #include "runtime/geometry.h"
@@ -194,6 +196,54 @@ TEST_F(MenuPreviewTest, AMenuThatWouldNotShowIsRefusedByItsPictureAndWritesNothi
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
         EXPECT_TRUE(filesIn(out()).empty());
     }
+}
+
+// The preview's folder is the preview's alone: never the menu folder, never one holding other
+// files, which a replaced preview would take with it; an earlier preview is replaced whole.
+TEST_F(MenuPreviewTest, GoesOnlyIntoAFolderOfItsOwnAndReplacesAnEarlierOneWhole) {
+    const fs::path menu = folder_ / "menu";
+    ASSERT_EQ(runKit({"menu", menu.string()}).status, 0);
+    const auto files = [this](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const fs::path& file : filesIn(folder)) names.insert(file.filename().string());
+        return names;
+    };
+    const std::set<std::string> menuFiles = files(menu);
+
+    fs::create_directories(out() / "notes");
+    fs::create_directories(folder_ / "with notes");
+    std::ofstream(folder_ / "with notes" / "notes.txt") << "mine";
+    const struct {
+        fs::path output;
+        const char* says;
+    } refusals[] = {
+        {menu, "the preview cannot go into the menu folder"},
+        {menu / ".", "the preview cannot go into the menu folder"},
+        {folder_ / "with notes", "holds notes.txt, which is no part of a preview: give a new or empty folder"},
+        {out(), "holds notes, which is no part of a preview"},
+    };
+    for (const auto& refusal : refusals) {
+        const KitRun refused = runKit({"preview", menu.string(), "-o", refusal.output.string()});
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_NE(refused.output.find(refusal.says), std::string::npos) << refused.output;
+    }
+    EXPECT_EQ(files(menu), menuFiles);
+    EXPECT_EQ(files(folder_ / "with notes"), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(files(out()), std::set<std::string>{"notes"});
+
+    fs::remove(out() / "notes");
+    ASSERT_EQ(runKit({"preview", menu.string(), "-o", out().string()}).status, 0);
+    const std::set<std::string> preview = files(out());
+    EXPECT_EQ(preview.size(), 12u);
+    const std::string plain = readAll(out() / "plain.png");
+    std::ofstream(out() / "plain.png", std::ios::trunc) << "an older preview";
+    fs::remove(out() / "button5_2x.png");
+    const KitRun again = runKit({"preview", menu.string(), "-o", out().string()});
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(files(out()), preview);
+    EXPECT_EQ(readAll(out() / "plain.png"), plain);
+    // Nothing of the work is left beside it.
+    EXPECT_EQ(files(folder_), (std::set<std::string>{"menu", "preview out", "with notes"}));
 }
 
 TEST_F(MenuPreviewTest, AnOutFolderThatCannotBeMadeIsNamed) {
