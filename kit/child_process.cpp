@@ -144,7 +144,11 @@ ChildEnd runProgram(const std::vector<std::string>& argv, const std::function<vo
         int wait = -1;
         if (options.secondsAllowed > 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return {stop(child), true};
+            // Its time is up: nothing it would still do is wanted, and the kit says so at once.
+            if (left <= 0) {
+                ::kill(-child, SIGKILL);
+                return {waitFor(child), true};
+            }
             wait = static_cast<int>(left);
         }
         pollfd watched[2] = {{readEnd.get(), POLLIN, 0}, {options.stopFd, POLLIN, 0}};

@@ -14,8 +14,8 @@ struct ChildOptions {
     // Once readable, the program's process group is asked to end (SIGTERM), made to (SIGKILL) when
     // it has not within a few seconds, and the program is waited for before runProgram returns.
     int stopFd = -1;
-    // When above 0, the program is ended so once it has run this long (a server that accepts and
-    // never answers would hold it for good).
+    // When above 0, the program's process group is killed once it has run this long (a server that
+    // accepts and never answers would hold it for good).
     int secondsAllowed = 0;
     // A descriptor the program is handed as its descriptor 3, such as a pipe holding a password
     // it is told to read from /dev/fd/3: the password then never lies in a file.
