@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art/artwork.h"
+#include "kit/file_in_place.h"
 #include "kit/kit_messages.h"
 #include "kit/menu_folder_files.h"
 #include "menu/menu_art.h"
@@ -235,12 +236,9 @@ std::optional<menufile::MenuContents> readMenuFolder(const std::string& folder, 
 bool putMenuFile(const std::vector<std::uint8_t>& bytes, const std::string& disc, std::string& why,
                  rt::Language language) {
     const fs::path target = fs::path(disc) / menufile::fileName;
-    const fs::path part = fs::path(disc) / (std::string(menufile::fileName) + ".part");
-    if (!writeFile(part, bytes, why, language)) return false;
-    std::error_code error;
-    fs::rename(part, target, error);
-    if (error) {
-        fs::remove(part, error);
+    // A file cut short never shows in the disc folder, however the kit ends.
+    std::string reason;
+    if (!putFileInPlace(bytes, target.string(), 0644, reason)) {
         why = kitText(language, KitMessage::cannotPutInPlace, std::vector<std::string>{target.string()});
         return false;
     }

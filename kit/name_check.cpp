@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "kit/file_in_place.h"
 #include "kit/printable.h"
 #include "runtime/utf8.h"
 
@@ -15,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t jolietLongestName = 64;
-// How the files and folders the kit makes for its work are named.
-constexpr std::string_view kitWorkPrefix = ".discmenu-kit-";
 constexpr std::string_view forbiddenByWindows = "<>:\"\\|?*";
 
 // Characters a Windows name carries in UTF-16: those beyond the basic plane take two.

@@ -1,5 +1,7 @@
 #include "kit/program_files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -7,6 +9,7 @@
 
 #include "kit/code_signing.h"
 #include "kit/disc_folder.h"
+#include "kit/file_in_place.h"
 #include "kit/kit_messages.h"
 #include "kit/printable.h"
 
@@ -65,11 +68,12 @@ bool copyPrograms(const std::string& from, const std::string& disc, std::ostream
             ++copied;
             continue;
         }
-        const fs::path part = fs::path(disc) / (std::string(name) + ".part");
-        fs::copy_file(source, part, fs::copy_options::overwrite_existing, error);
-        if (!error) fs::rename(part, target, error);
-        if (error) {
-            fs::remove(part, error);
+        // A copy cut short never shows in the disc folder, however the kit ends. It keeps the
+        // source's permissions, the programs' being runnable.
+        struct stat sourceStatus {};
+        const mode_t mode = ::stat(source.c_str(), &sourceStatus) == 0 ? sourceStatus.st_mode & 07777 : 0755;
+        std::string reason;
+        if (!putCopyInPlace(source.string(), target.string(), mode, reason)) {
             why = kitText(language, KitMessage::cannotCopyInto, std::vector<std::string>{source.string(), disc});
             return false;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/code_signing.h"
+#include "kit/file_in_place.h"
 #include "kit/printable.h"
 #include "kit/signing_tools.h"
 #include "kit/stop_signals.h"
@@ -58,46 +59,6 @@ private:
 };
 
 constexpr const char* handedPasswordFile = "/dev/fd/3";
-
-// Puts a copy of `from` in place of `target`, with `mode`: written into an unnamed file in the
-// target's folder, which takes a name only once whole, so that a copy cut short by the kit's end
-// never shows there. Where the file system has no unnamed files it is written under a name the
-// check reports (.discmenu-kit-...), and renamed once whole. False with the system's reason.
-bool putCopyInPlace(const std::string& from, const std::string& target, mode_t mode, std::string& why) {
-    const fs::path folder = fs::path(target).parent_path();
-    const std::string staged =
-        (folder / (".discmenu-kit-signed-" + std::to_string(::getpid()) + "-" + fs::path(target).filename().string()))
-            .string();
-    bool named = false;
-    rt::posix::UniqueFd out(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (out.get() < 0) {
-        out = rt::posix::UniqueFd(::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        named = true;
-    }
-    const auto failed = [&] {
-        why = std::strerror(errno);
-        if (named) ::unlink(staged.c_str());
-        return false;
-    };
-    if (out.get() < 0) return failed();
-    std::ifstream in(from, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (!in.eof() && in.fail()) {
-        errno = EIO;
-        return failed();
-    }
-    if (::write(out.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0)
-        return failed();
-    if (!named) {
-        const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-        ::unlink(staged.c_str());  // one a run killed at this very point left behind
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0) return failed();
-        named = true;
-    }
-    if (::rename(staged.c_str(), target.c_str()) != 0) return failed();
-    return true;
-}
 
 // Whether osslsigncode's lines say the time-stamp server could not be reached or gave nothing.
 bool timestampFailed(const Ran& ran) {

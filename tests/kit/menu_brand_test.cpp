@@ -2,6 +2,9 @@
 // read back by `check`, and its icon named by the image's autorun.inf.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,38 @@ TEST_F(MenuBrandTest, AFreshMenuFolderBrandsADiscThatChecksClean) {
     EXPECT_TRUE(checked.hasLine("ok", "menu: discmenu.menu: the pictures show at the menu's sizes")) << checked.output;
     EXPECT_FALSE(checked.hasLine("warning", "menu:")) << checked.output;
     EXPECT_FALSE(checked.hasLine("error", "")) << checked.output;
+}
+
+// A brand killed outright just before a file it writes takes its name (the program or the menu file)
+// leaves nothing under that name, and what it leaves is what `check` reports, so `image` never puts
+// it on a disc.
+TEST_F(MenuBrandTest, KilledBeforeAFileTakesItsNameLeavesWhatCheckReports) {
+    for (const char* name : {"discmenu", "discmenu.menu"}) {
+        SCOPED_TRACE(name);
+        const DiscFolder place;
+        place.makeGood();
+        place.remove("discmenu");
+        const std::vector<std::string> argv = kitCommand(
+            {"brand", menu().string(), place.folder().string(), "--programs", programs().string()},
+            {std::string("LD_PRELOAD=") + KIT_STOP_AT_RENAME, std::string("KIT_TEST_STOP_AT_RENAME=/") + name});
+        std::vector<char*> arguments;
+        for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        pid_t kit = 0;
+        ASSERT_EQ(::posix_spawn(&kit, arguments[0], nullptr, nullptr, arguments.data(), environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(kit, &status, WUNTRACED), kit);
+        const bool stopped = WIFSTOPPED(status);
+        ::kill(kit, SIGKILL);
+        if (stopped) ::waitpid(kit, &status, 0);
+        ASSERT_TRUE(stopped) << "brand never came to give " << name << " its name";
+
+        EXPECT_FALSE(fs::exists(place.folder() / name)) << "a file cut short took its name";
+        const KitRun checked = runKit({"check", place.folder().string()});
+        EXPECT_EQ(checked.status, 1) << checked.output;
+        EXPECT_TRUE(checked.hasLine("error", "left by a discmenu-kit run that was stopped before it finished"))
+            << checked.output;
+    }
 }
 
 // Signs the Windows program at `program` with a certificate made for the test, through the kit.
