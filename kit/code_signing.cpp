@@ -198,10 +198,14 @@ void checkSignature(const DiscFolder& disc, Report& report) {
             // The program is as it was signed, but the certificate's chain does not end at an
             // authority this machine's list trusts: a certificate made by the publisher, or an
             // authority this machine does not know. Windows judges with its own list.
+            // osslsigncode 2.9 gives the reason on a line of its own ("Error: self-signed certificate"),
+            // Debian 12's 2.5 only at the end of OpenSSL's line ("...:Verify error: self-signed certificate").
             std::string reason;
             for (const std::string& line : verified.lines) {
-                const std::size_t at = line.find("Error: ");
-                if (at != std::string::npos) reason = line.substr(at + 7);
+                for (const std::string_view marker : {"Error: ", "Verify error: "}) {
+                    const std::size_t at = line.find(marker);
+                    if (at != std::string::npos) reason = line.substr(at + marker.size());
+                }
             }
             report.add(Severity::ok, topic,
                        noTimestamp ? KitMessage::asSignedNoTimestamp : KitMessage::asSignedTimestamped,
