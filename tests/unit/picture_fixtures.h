@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/menu_file.h"
+
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -59,20 +61,13 @@ inline Bytes jpeg(const Jpeg& j) {
 
 // --- PNG, whole: the rows are stored in one uncompressed deflate block, every sample zero; a large one
 // is its header alone.
-inline std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 inline void chunk(Bytes& out, std::string_view type, const Bytes& data) {
     big32(out, static_cast<std::uint32_t>(data.size()));
     Bytes typed(type.begin(), type.end());
     typed.insert(typed.end(), data.begin(), data.end());
     out.insert(out.end(), typed.begin(), typed.end());
-    big32(out, crc32(typed.data(), typed.size()));
+    // PNG's chunk check is CRC-32 as zlib computes it, the menu file's own checksum.
+    big32(out, menufile::checksum(typed));
 }
 struct Png {
     std::uint32_t width = 6;
