@@ -885,7 +885,12 @@ TEST_P(PlayerContractLastPicture, IsNoStall) {
     for (std::size_t shown = 1; shown <= run.pictures.size(); ++shown) {
         ASSERT_TRUE(listener.waitForFrames(shown));
         ASSERT_TRUE(clock.waitUntilAsleep());
-        if (shown < run.pictures.size()) clock.advance(run.pictures[shown].time - run.pictures[shown - 1].time);
+        if (shown == run.pictures.size()) break;
+        // As below: the worker tells the watchdog of its wait for the next picture once its first wait, a tenth at
+        // most, is over; a jump of the whole interval before that looked to the watchdog like seconds of no progress.
+        clock.advance(0.1);
+        ASSERT_TRUE(clock.waitUntilAsleep());
+        clock.advance(run.pictures[shown].time - run.pictures[shown - 1].time - 0.1);
     }
     // The worker tells the watchdog what it waits for once a wait is over; its first wait lasts a tenth at most.
     clock.advance(0.1);
