@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/menu_command.h"
 #include "kit/printable.h"
 #include "kit/windows_view.h"
 #include "runtime/item_reader.h"
@@ -21,8 +22,14 @@ namespace kit {
 
 namespace {
 
-constexpr const char* commandIniName = "command.ini";
-constexpr const char* catalogueName = "velkbook/book.exe";
+const std::string commandIniName(menucommand::configurationFile);
+
+// The catalogue's path inside the disc folder, as the Linux program maps the menu's "\\" to "/".
+std::string catalogueInFolder() {
+    std::string name(menucommand::catalogue);
+    std::ranges::replace(name, '\\', '/');
+    return name;
+}
 
 // The start of the file, enough to hold the item the program reads.
 std::string leadingBytes(const std::string& path) {
@@ -79,12 +86,6 @@ std::string quotedArguments(const std::vector<std::string>& arguments, const Rep
     return report.say(KitMessage::quotedArguments, {text});
 }
 
-// The line the menu builds from the item on the program folder, as both programs build it.
-std::string commandLineFor(const std::string& programFolder, const std::string& item) {
-    if (item == "explorer") return "explorer.exe " + programFolder;
-    return programFolder + "\\" + item;
-}
-
 // A Windows program parses its own command line: what follows its name is shown as it gets it.
 std::string windowsArguments(std::string_view arguments, const Report& report) {
     while (!arguments.empty() && (arguments.front() == ' ' || arguments.front() == '\t')) arguments.remove_prefix(1);
@@ -95,9 +96,10 @@ std::string windowsArguments(std::string_view arguments, const Report& report) {
 void checkOnLinux(const DiscFolder& disc, const std::string& item, Report& report) {
     const std::string topic = report.say(KitMessage::topicCommandIniOnLinux);
     try {
-        const rt::posix::ResolvedCommand command = rt::posix::resolveCommandLine(
-            commandLineFor(disc.path, item), 1, rt::posix::SystemProgramLookup(), disc.path);
-        if (item == "explorer") {
+        const rt::posix::ResolvedCommand command =
+            rt::posix::resolveCommandLine(menucommand::mainContentLine(disc.path, item), menucommand::windowStyle,
+                                          rt::posix::SystemProgramLookup(), disc.path);
+        if (menucommand::opensFileManager(item)) {
             report.add(Severity::ok, topic, KitMessage::opensFileManager, {command.program});
         } else if (const std::string problem = disc.whyNotOnDisc(command.program, report.language());
                    !problem.empty()) {
@@ -129,8 +131,9 @@ void checkOnWindows(const DiscFolder& disc, const std::string& item, Report& rep
     const std::string topic = report.say(KitMessage::topicCommandIniOnWindows);
     const WindowsView windows(disc);
     try {
-        const rt::win32::WindowsCommand command = rt::win32::resolveCommandLine(
-            commandLineFor(windows.programFolder(), item), windows.programFolder(), "C:\\Windows", windows);
+        const rt::win32::WindowsCommand command =
+            rt::win32::resolveCommandLine(menucommand::mainContentLine(windows.programFolder(), item),
+                                          windows.programFolder(), "C:\\Windows", windows);
         const std::string passing = windowsArguments(command.arguments, report);
         const std::optional<std::string> program = windows.fileOf(command.application);
         if (!program) {  // only the file manager lies outside the disc folder
@@ -201,6 +204,7 @@ void checkPrograms(const DiscFolder& disc, Report& report) {
         report.add(Severity::error, report.say(KitMessage::topicPrograms), KitMessage::noMenuProgramForAnyReader);
     }
 
+    const std::string catalogueName = catalogueInFolder();
     const std::string catalogue = disc.find(catalogueName);
     if (reportIfNotOnDisc(disc, catalogue, report.say(KitMessage::topicCatalogue), report)) return;
     if (!isRegularFile(catalogue)) {
