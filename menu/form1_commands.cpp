@@ -1,26 +1,26 @@
 // What the menu's buttons and keys do, and how the disc's main content is found.
-#include "common/menu_command.h"
+#include "common/command_rule.h"
 #include "menu/form1.h"
 
 namespace {
 
 // Show command of the shell's open operation: the page's window is shown normally, as the started
-// programs' are (see menucommand::windowStyle).
+// programs' are (see commandrule::windowStyle).
 constexpr int showNormal = 1;
 
 }  // namespace
 
 std::string Form1::readCommand() {
-    const std::string path = menucommand::inFolder(app().path(), menucommand::configurationFile);
+    const std::string path = commandrule::inFolder(app().path(), commandrule::configurationFile);
     const std::unique_ptr<rt::TextFile> fileNumber1 = app().openForInput(path);
     const std::string v = fileNumber1->readItem();
     fileNumber1->close();
-    return menucommand::mainContentLine(app().path(), v);
+    return commandrule::mainContentLine(app().path(), v);
 }
 
 void Form1::domain() {
     const std::string cmd = readCommand();
-    app().shell(cmd, menucommand::windowStyle);
+    app().shell(cmd, commandrule::windowStyle);
     app().end();
 }
 
@@ -28,7 +28,7 @@ void Form1::Form_KeyUp() { domain(); }
 
 void Form1::imgA_Click() { domain(); }
 
-void Form1::imgB_Click() { app().shell(menucommand::catalogueLine(app().path()), menucommand::windowStyle); }
+void Form1::imgB_Click() { app().shell(commandrule::catalogueLine(app().path()), commandrule::windowStyle); }
 
 void Form1::imgC_Click() { app().shellExecute(hWnd(), "Open", menuArt_.homePage(), "", "", showNormal); }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/command_check.h"
-#include "kit/disc_folder.h"
+#include "kit/checks/command_check.h"
+#include "kit/disc/disc_folder.h"
 #include "menu/form1.h"
 #include "tests/host/host_backend.h"
 #include "tests/kit/kit_fixture.h"

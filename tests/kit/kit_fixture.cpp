@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 namespace kit_test {
 

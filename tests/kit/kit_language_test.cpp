@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "kit/kit_messages.h"
+#include "kit/messages/kit_messages.h"
 #include "kit_fixture.h"
 
 namespace kit_test {

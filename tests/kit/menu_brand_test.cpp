@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/menu_file.h"
-#include "kit/menu_check.h"
-#include "kit/menu_folder.h"
+#include "kit/checks/menu_check.h"
+#include "kit/publisher_menu/menu_folder.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "tests/fixtures/picture_files.h"
 #include "tests/kit/kit_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "art/artwork.h"
 #include "common/menu_file.h"
-#include "kit/double_check.h"
+#include "kit/checks/double_check.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "tests/fixtures/picture_files.h"
 #include "tests/kit/kit_fixture.h"

@@ -1,7 +1,7 @@
 // The menu's preview: the pictures are the menu window's own pixels, as it first shows and with
 // each button lit, and a menu that would not show is refused by its picture's name with nothing
 // written.
-#include "kit/menu_preview.h"
+#include "kit/publisher_menu/menu_preview.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

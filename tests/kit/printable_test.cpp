@@ -1,6 +1,6 @@
 // How the kit prints names and text from a disc: every byte that could break a line or drive the
 // terminal is escaped, and a printed name reads back to one name.
-#include "kit/printable.h"
+#include "kit/messages/printable.h"
 
 #include <gtest/gtest.h>
 

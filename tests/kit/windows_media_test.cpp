@@ -1,10 +1,10 @@
 // The Windows player is Media Foundation's source reader alone, and the intro is always named
 // velk.avi: the kit passes only what Microsoft documents for it on every Windows from 7 on.
-#include "kit/windows_media.h"
+#include "kit/windows/windows_media.h"
 
 #include <gtest/gtest.h>
 
-#include "kit/kit_messages.h"
+#include "kit/messages/kit_messages.h"
 
 namespace kit_test {
 namespace {
