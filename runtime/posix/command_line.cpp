@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/leading_program.h"
 #include "runtime/posix/disc_names.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
@@ -15,16 +16,7 @@ namespace rt::posix {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool hasSeparator(std::string_view text) { return text.find_first_of("/\\") != std::string_view::npos; }
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 std::string defaultSearchFolders() {
     const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
@@ -104,7 +96,7 @@ std::vector<std::string> splitArguments(std::string_view text) {
     std::vector<std::string> arguments;
     std::size_t i = 0;
     for (;;) {
-        while (i < text.size() && isBlank(text[i])) ++i;
+        while (i < text.size() && isCommandBlank(text[i])) ++i;
         if (i == text.size()) break;
         std::string argument;
         bool quoted = false;
@@ -112,7 +104,7 @@ std::vector<std::string> splitArguments(std::string_view text) {
             const char c = text[i];
             if (c == '"') {
                 quoted = !quoted;
-            } else if (isBlank(c) && !quoted) {
+            } else if (isCommandBlank(c) && !quoted) {
                 break;
             } else {
                 argument.push_back(c);
@@ -123,40 +115,34 @@ std::vector<std::string> splitArguments(std::string_view text) {
     return arguments;
 }
 
-ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
-                                   std::string_view knownFolder) {
-    if (commandLine.find('\0') != std::string_view::npos) {
-        throw RuntimeError(error::invalidArgument, RuntimeMessage::commandLineHoldsNul);
-    }
-    std::string_view line = commandLine;
-    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    if (line.empty()) throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(commandLine)});
-
-    // Folders are not quoted, so the program's name may end at any blank. The longest part that
-    // exists wins: that way "/disc/My" planted beside "/disc/My Folder/prog" is never chosen
-    // while the real program is there. Only parts that reach past the first separator name a
-    // file by its folder; the others are bare names, which are never looked for here.
-    // The search starts only when the first word itself names a folder: a line such as
-    // "explorer.exe /disc" must never find a file relative to the current folder.
-    const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
+ProgramBounds programBounds(std::string_view line, std::string_view knownFolder) {
     // A folder the line is known to begin with is one name, blanks and all: the program's name
     // never ends inside it, so a file beside the folder named like its first words is never run.
     const std::size_t firstSeparator = line.find_first_of("/\\");
-    const std::size_t shortest =
-        std::max(firstSeparator + 1, beginsWithFolder(line, knownFolder) ? knownFolder.size() : 0);
+    return {std::max(firstSeparator + 1, beginsWithFolder(line, knownFolder) ? knownFolder.size() : 0), longestPath};
+}
+
+ResolvedCommand resolveCommandLine(std::string_view commandLine, int windowStyle, const ProgramLookup& lookup,
+                                   std::string_view knownFolder) {
+    const std::string_view line = commandWithoutLeadingBlanks(commandLine);
+    // Only parts that reach past the first separator name a file by its folder; the others are
+    // bare names, which are never looked for here. The search starts only when the first word
+    // itself names a folder: a line such as "explorer.exe /disc" must never find a file relative
+    // to the current folder.
+    const std::string_view firstWord = firstWordOf(line);
     if (hasSeparator(firstWord)) {
         const std::string native = nativePath(line, knownFolder);
-        for (std::size_t end = std::min(line.size(), longestPath); end >= shortest; --end) {
-            if (end != line.size() && !isBlank(line[end])) continue;
-            if (std::optional<std::string> program = lookup.existingFile(native.substr(0, end), knownFolder)) {
-                return ResolvedCommand{std::move(*program), splitArguments(line.substr(end)), windowStyle};
-            }
+        const auto fileNamed = [&](std::string_view part) {
+            return lookup.existingFile(native.substr(0, part.size()), knownFolder);
+        };
+        if (std::optional<LeadingProgram> program =
+                longestLeadingProgram(line, programBounds(line, knownFolder), fileNamed)) {
+            return ResolvedCommand{std::move(program->file), splitArguments(line.substr(program->end)), windowStyle};
         }
         throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {native});
     }
 
-    const std::string name = lowerAscii(firstWord);
-    const bool fileManager = name == "explorer.exe" || name == "explorer";
+    const bool fileManager = namesFileManager(firstWord);
     if (std::optional<std::string> program = lookup.searchPath(std::string(firstWord))) {
         if (fileManager) return fileManagerRequest(std::move(*program), firstWord, line, windowStyle, knownFolder);
         return ResolvedCommand{std::move(*program), splitArguments(line.substr(firstWord.size())), windowStyle};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/leading_program.h"
 
 namespace rt::posix {
 
@@ -55,6 +56,11 @@ private:
 // Splits `text` into arguments: blanks (spaces and tabs) separate them, double quotes group
 // blanks into one and are removed, and "" stands for an empty argument. Nothing else is special.
 std::vector<std::string> splitArguments(std::string_view text);
+
+// How far the program's name may reach in `line`, a line whose first word holds a folder
+// separator: past that separator, and past `knownFolder` when the line begins with it; never
+// beyond this system's path limit.
+ProgramBounds programBounds(std::string_view line, std::string_view knownFolder);
 
 // Turns a command line built the way the forms build them for their own system, such as
 // "<folder>\tools\viewer.exe --page 3" with an unquoted folder that may hold blanks, into the

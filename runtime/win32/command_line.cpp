@@ -1,22 +1,11 @@
 #include "runtime/win32/command_line.h"
 
-#include <algorithm>
-
+#include "runtime/leading_program.h"
 #include "runtime/runtime_error.h"
 
 namespace rt::win32 {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // Folder names compare as Windows compares them: "\" and "/" alike, letters in either case.
 bool sameFolderName(std::string_view a, std::string_view b) {
@@ -65,8 +54,8 @@ WindowsCommand commandOf(std::string program, std::string_view arguments, std::s
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isCommandBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isCommandBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -90,18 +79,13 @@ std::string folderOf(std::string_view program) {
 
 }  // namespace
 
+ProgramBounds programBounds(std::string_view programFolder) { return {programFolder.size() + 2, longestCommandLine}; }
+
 WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view programFolder,
                                   std::string_view windowsFolder, const FileLookup& lookup) {
-    if (commandLine.find('\0') != std::string_view::npos) {
-        throw RuntimeError(error::invalidArgument, RuntimeMessage::commandLineHoldsNul);
-    }
-    std::string_view line = commandLine;
-    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    if (line.empty()) throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(commandLine)});
-
-    const std::string_view firstWord = line.substr(0, std::min(line.find_first_of(" \t"), line.size()));
-    const std::string name = lowerAscii(firstWord);
-    if (name == "explorer.exe" || name == "explorer") {
+    const std::string_view line = commandWithoutLeadingBlanks(commandLine);
+    const std::string_view firstWord = firstWordOf(line);
+    if (namesFileManager(firstWord)) {
         std::string program = std::string(windowsFolder) + "\\explorer.exe";
         return commandOf(std::move(program), fileManagerArguments(line.substr(firstWord.size()), programFolder),
                          std::string(programFolder));
@@ -112,11 +96,13 @@ WindowsCommand resolveCommandLine(std::string_view commandLine, std::string_view
     if (!beginsWithFolder(line, programFolder)) {
         throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(firstWord)});
     }
-    const std::size_t shortest = programFolder.size() + 2;
-    for (std::size_t end = std::min(line.size(), longestCommandLine); end >= shortest; --end) {
-        if (end != line.size() && !isBlank(line[end])) continue;
-        const std::string program(line.substr(0, end));
-        if (lookup.isFile(program)) return commandOf(program, line.substr(end), folderOf(program));
+    const auto fileNamed = [&](std::string_view part) {
+        std::string file(part);
+        return lookup.isFile(file) ? std::optional<std::string>(std::move(file)) : std::nullopt;
+    };
+    if (std::optional<LeadingProgram> program = longestLeadingProgram(line, programBounds(programFolder), fileNamed)) {
+        const std::string folder = folderOf(program->file);
+        return commandOf(std::move(program->file), line.substr(program->end), folder);
     }
     throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {std::string(line)});
 }
@@ -126,7 +112,7 @@ std::optional<ShellRequest> shellRetryFor(const WindowsCommand& command, unsigne
     if (createProcessError != elevationRequired) return std::nullopt;
     // The shell puts the program's quoted name before the parameters itself.
     std::string_view parameters = command.arguments;
-    while (!parameters.empty() && isBlank(parameters.front())) parameters.remove_prefix(1);
+    while (!parameters.empty() && isCommandBlank(parameters.front())) parameters.remove_prefix(1);
     return ShellRequest{command.application, std::string(parameters), command.workingFolder};
 }
 

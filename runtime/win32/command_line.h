@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/leading_program.h"
 #include "runtime/system_services.h"
 
 namespace rt::win32 {
@@ -50,6 +51,10 @@ class SystemFileLookup final : public FileLookup {
 public:
     bool isFile(const std::string& path) const override;
 };
+
+// How far the program's name may reach in a line that begins with `programFolder` and a
+// separator: past them, and never beyond the longest command line.
+ProgramBounds programBounds(std::string_view programFolder);
 
 // Turns a command line built the way the forms build them, such as
 // "C:\My Disc\tools\viewer.exe --page 3" with an unquoted folder that may hold blanks, into the

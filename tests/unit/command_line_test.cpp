@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/runtime_error.h"
+#include "tests/unit/leading_program_cases.h"
 
 namespace {
 
@@ -266,3 +267,17 @@ TEST(ResolveCommandLine, BackslashInTheApplicationFolderIsPartOfItsName) {
     EXPECT_EQ(rt::posix::resolveCommandLine(longer + "\\x.exe", 1, inLonger, "/media/a\\b").program,
               "/media/a/bc/x.exe");
 }
+
+class LeadingProgram : public testing::TestWithParam<test::LeadingProgramCase> {};
+
+// The rule every system shares, with the bounds this one gives for a line on the disc's folder.
+TEST_P(LeadingProgram, IsTheLongestPartNamingAFileWithinThisSystemsBounds) {
+    const std::string disc = "/media/reader/My Disc";
+    test::expectLeadingProgram(GetParam(), disc,
+                               [&](std::string_view line) { return rt::posix::programBounds(line, disc); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingProgram, testing::ValuesIn(test::leadingProgramCases),
+                         [](const testing::TestParamInfo<test::LeadingProgramCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -8,6 +8,7 @@
 #include "runtime/runtime_error.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/wide_text.h"
+#include "tests/unit/leading_program_cases.h"
 
 namespace {
 
@@ -223,5 +224,18 @@ TEST(WindowsCommandLine, FindsRealFilesUnderChineseFolderNames) {
     RemoveDirectoryW(rt::win32::widen(tools).c_str());
     RemoveDirectoryW(rt::win32::widen(root).c_str());
 }
+
+class LeadingProgram : public testing::TestWithParam<test::LeadingProgramCase> {};
+
+// The rule every system shares, with the bounds this one gives for a line on the disc's folder.
+TEST_P(LeadingProgram, IsTheLongestPartNamingAFileWithinThisSystemsBounds) {
+    const std::string disc = "D:\\My Disc";
+    test::expectLeadingProgram(GetParam(), disc, [&](std::string_view) { return rt::win32::programBounds(disc); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingProgram, testing::ValuesIn(test::leadingProgramCases),
+                         [](const testing::TestParamInfo<test::LeadingProgramCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
