@@ -7,70 +7,64 @@
 #include <cerrno>
 #include <utility>
 
-#include "runtime/item_text.h"
 #include "runtime/posix/disc_names.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/native_path.h"
+#include "runtime/posix/unique_fd.h"
 #include "runtime/runtime_error.h"
 
 namespace rt::posix {
 
-std::size_t TextInputFile::FileSource::read(char* buffer, std::size_t size) {
-    if (fd < 0) return 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno == EINTR) continue;
-        readErrno = errno;
-        return 0;
-    }
-}
+namespace {
 
-void TextInputFile::FileSource::close() noexcept {
-    if (fd >= 0) {
-        // Even when close() reports an error the descriptor is gone, so it is never retried.
-        ::close(fd);
-        fd = -1;
+// An open descriptor, read as this system reads one: a read a signal broke off is made again.
+class OpenDescriptor final : public OpenedFile {
+public:
+    explicit OpenDescriptor(UniqueFd fd) : fd_(std::move(fd)) {}
+    std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::read(fd_.get(), buffer, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return std::nullopt;
+        }
     }
-}
 
-TextInputFile::TextInputFile(std::string path) : path_(std::move(path)) {
-    if (path_.find('\0') != std::string::npos) {
-        throw RuntimeError(error::invalidArgument, RuntimeMessage::fileNameHoldsNul);
-    }
+private:
+    UniqueFd fd_;
+};
+
+std::unique_ptr<OpenedFile> openForReading(const std::string& path) {
     // Opening a pipe for reading waits for a writer, and a device may never answer: the file is
     // opened without waiting, and anything but a regular file is refused before it is read.
-    int fd;
+    int opened;
     do {
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {path_});
-        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccess, {path_});
+            throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {path});
+        throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccess, {path});
     }
-    source_.fd = fd;
+    UniqueFd fd(opened);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        source_.close();
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         // A folder opens for reading on this system but has no text to give.
         const bool folder = S_ISDIR(info.st_mode);
         throw RuntimeError(error::pathAccess,
-                           folder ? RuntimeMessage::pathAccess : RuntimeMessage::pathAccessNotRegularFile, {path_});
+                           folder ? RuntimeMessage::pathAccess : RuntimeMessage::pathAccessNotRegularFile, {path});
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<OpenDescriptor>(std::move(fd));
 }
 
-TextInputFile::~TextInputFile() = default;
-
-void TextInputFile::close() noexcept { source_.close(); }
-
-std::string TextInputFile::readItem() {
-    if (!isOpen()) throw RuntimeError(error::pathAccess, RuntimeMessage::pathAccessNotOpen, {path_});
-    ItemResult result = reader_.next();
+const LegacyCodePage& discCodePage() {
     static const LegacyCodePage legacy{legacyCodePage(), legacyToUtf8};
-    return itemText(std::move(result), source_.readErrno != 0, decoder_.decodesUtf16(), path_, legacy);
+    return legacy;
 }
+
+}  // namespace
+
+TextInputFile::TextInputFile(std::string path) : SequentialTextFile(std::move(path), openForReading, discCodePage()) {}
 
 std::unique_ptr<TextFile> openTextFile(const std::string& formPath, const std::string& programFolder) {
     return std::make_unique<TextInputFile>(findIgnoringCase(nativePath(formPath, programFolder), programFolder));

@@ -81,4 +81,27 @@ inline const ItemCase itemCases[] = {
 
 inline void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
+// What the form gets from the first item of a platform's text file: the item, or the error's
+// number and text.
+struct Outcome {
+    std::optional<std::string> item;
+    int error = 0;
+    std::string errorText;
+};
+
+// Reads the first item of the file at `path` as the form does, and closes the file.
+template <class PlatformTextFile>
+Outcome readAsTheFormDoes(const std::string& path) {
+    Outcome outcome;
+    try {
+        PlatformTextFile file(path);
+        outcome.item = file.readItem();
+        file.close();
+    } catch (const rt::RuntimeError& e) {
+        outcome.error = e.number();
+        outcome.errorText = e.what();
+    }
+    return outcome;
+}
+
 }  // namespace test

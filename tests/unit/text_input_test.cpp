@@ -66,24 +66,10 @@ std::size_t openDescriptorCount() {
     return count;
 }
 
-// Reads the first item as the form does; the text is the item or the error's number.
-struct Outcome {
-    std::optional<std::string> item;
-    int error = 0;
-    std::string errorText;
-};
+using test::Outcome;
 
 Outcome readAsTheFormDoes(const fs::path& path) {
-    Outcome outcome;
-    try {
-        rt::posix::TextInputFile file(path.string());
-        outcome.item = file.readItem();
-        file.close();
-    } catch (const rt::RuntimeError& e) {
-        outcome.error = e.number();
-        outcome.errorText = e.what();
-    }
-    return outcome;
+    return test::readAsTheFormDoes<rt::posix::TextInputFile>(path.string());
 }
 
 class FirstItem : public testing::TestWithParam<ItemCase> {};

@@ -46,24 +46,9 @@ private:
     std::vector<std::string> files_;
 };
 
-struct Outcome {
-    std::optional<std::string> item;
-    int error = 0;
-    std::string errorText;
-};
+using test::Outcome;
 
-Outcome readAsTheFormDoes(const std::string& path) {
-    Outcome outcome;
-    try {
-        rt::win32::TextInputFile file(path);
-        outcome.item = file.readItem();
-        file.close();
-    } catch (const rt::RuntimeError& e) {
-        outcome.error = e.number();
-        outcome.errorText = e.what();
-    }
-    return outcome;
-}
+Outcome readAsTheFormDoes(const std::string& path) { return test::readAsTheFormDoes<rt::win32::TextInputFile>(path); }
 
 class FirstItem : public testing::TestWithParam<ItemCase> {};
 
