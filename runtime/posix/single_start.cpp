@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "runtime/single_start_places.h"
+
 namespace rt::posix {
 
 namespace {
@@ -26,8 +28,8 @@ constexpr int answerWaitMilliseconds = 1000;
 // that the starts after it come to its window rather than each opening one more intro. Beyond the
 // last, starts run unguarded: that many silent starts of one disc are not worth waiting for.
 constexpr int places = 3;
-// Two starts at the same moment: one binds the name while the other looks. The one that lost waits
-// for the winner to listen, which is a few system calls away.
+// Two starts at the same moment: one binds the name while the other looks, and the one that lost
+// looks again.
 constexpr int claimAttempts = 100;
 constexpr auto claimRetryPause = std::chrono::milliseconds(1);
 
@@ -61,48 +63,39 @@ std::string placeName(const std::string& name, int place) {
     return place == 0 ? name : name + "-" + std::to_string(place);
 }
 
-enum class Finding {
-    broughtToFront,  // a start of this disc runs there and has its window brought forward
-    silent,          // held by a start that does not answer: stopped, stuck, or a stray process
-    free,            // nobody holds it, or its start was ending
-    foreign,         // another user's, or the system would not let this start look
-};
-
-Finding awaitAnswer(int socket) {
+PlaceFinding awaitAnswer(int socket) {
     pollfd waiting{socket, POLLIN, 0};
     int ready = 0;
     do {
         ready = ::poll(&waiting, 1, answerWaitMilliseconds);
     } while (ready < 0 && errno == EINTR);
-    if (ready == 0) return Finding::silent;
+    if (ready == 0) return PlaceFinding::silent;
     char answer = 0;
     // Closed without answering: the running start was ending, and this one takes its place.
-    return ::recv(socket, &answer, 1, 0) == 1 ? Finding::broughtToFront : Finding::free;
+    return ::recv(socket, &answer, 1, 0) == 1 ? PlaceFinding::broughtToFront : PlaceFinding::free;
 }
 
-Finding lookAt(const AbstractAddress& address) {
+PlaceFinding lookAt(const AbstractAddress& address) {
     UniqueFd later = newSocket();
-    if (later.get() < 0) return Finding::foreign;
+    if (later.get() < 0) return PlaceFinding::foreign;
     if (::connect(later.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0) {
-        return peerIsThisUser(later.get()) ? awaitAnswer(later.get()) : Finding::foreign;
+        return peerIsThisUser(later.get()) ? awaitAnswer(later.get()) : PlaceFinding::foreign;
     }
-    if (errno == ECONNREFUSED) return Finding::free;
+    if (errno == ECONNREFUSED) return PlaceFinding::free;
     // A queue full of starts waiting for a start that takes none.
-    if (errno == EAGAIN) return Finding::silent;
-    return Finding::foreign;
+    if (errno == EAGAIN) return PlaceFinding::silent;
+    return PlaceFinding::foreign;
 }
 
-enum class Claim { held, taken, failed };
-
-Claim claim(const AbstractAddress& address, UniqueFd& listening) {
+PlaceClaim claim(const AbstractAddress& address, UniqueFd& listening) {
     UniqueFd first = newSocket();
-    if (first.get() < 0) return Claim::failed;
+    if (first.get() < 0) return PlaceClaim::failed;
     if (::bind(first.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
-        return errno == EADDRINUSE ? Claim::taken : Claim::failed;
+        return errno == EADDRINUSE ? PlaceClaim::taken : PlaceClaim::failed;
     }
-    if (::listen(first.get(), SOMAXCONN) != 0) return Claim::failed;
+    if (::listen(first.get(), SOMAXCONN) != 0) return PlaceClaim::failed;
     listening = std::move(first);
-    return Claim::held;
+    return PlaceClaim::held;
 }
 
 // Whether the other end of a connected socket has closed it. It sends nothing, so anything but the
@@ -120,39 +113,15 @@ SingleStart::SingleStart(const std::string& name) {
         addresses[place] = abstractAddress(placeName(name, place));
         if (!addresses[place]) return;
     }
-    // A silent start is asked once: it will not have woken by the next look.
-    bool silent[places] = {};
-    for (int attempt = 0; attempt < claimAttempts; ++attempt) {
-        // Every place is looked at before one is taken: the disc's running start may be in any of
-        // them once the start in the first has ended.
-        std::optional<int> freePlace;
-        for (int place = 0; place < places; ++place) {
-            if (silent[place]) continue;
-            switch (lookAt(*addresses[place])) {
-                case Finding::broughtToFront:
-                    handedOver_ = true;
-                    return;
-                case Finding::silent:
-                    silent[place] = true;
-                    break;
-                case Finding::free:
-                    if (!freePlace) freePlace = place;
-                    break;
-                case Finding::foreign:
-                    // The program runs unguarded rather than unstarted.
-                    return;
-            }
-        }
-        if (!freePlace) return;
-        switch (claim(*addresses[*freePlace], listening_)) {
-            case Claim::held:
-            case Claim::failed:
-                return;
-            case Claim::taken:
-                std::this_thread::sleep_for(claimRetryPause);
-                break;
-        }
-    }
+    const auto claimPlace = [&](int place) {
+        const PlaceClaim claimed = claim(*addresses[place], listening_);
+        // Two starts at the same moment: one binds the name while the other looks. The one that
+        // lost waits for the winner to listen, which is a few system calls away.
+        if (claimed == PlaceClaim::taken) std::this_thread::sleep_for(claimRetryPause);
+        return claimed;
+    };
+    const auto look = [&](int place) { return lookAt(*addresses[place]); };
+    handedOver_ = takeSingleStartPlace(places, claimAttempts, look, claimPlace) == SingleStartOutcome::handedOver;
 }
 
 LaterStartAnswerer::LaterStartAnswerer(int listeningSocket) {

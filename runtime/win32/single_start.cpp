@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/single_start_places.h"
+
 namespace rt::win32 {
 
 namespace {
@@ -60,14 +62,6 @@ HWND shownWindowOf(DWORD processId) {
     return search.found;
 }
 
-enum class Finding {
-    broughtToFront,  // a start of this disc runs there and its window was brought forward
-    silent,          // held by a process that shows no window or does not answer it
-    gone,            // held by a start that has ended or never said who it is
-    free,            // nobody holds it
-    foreign,         // the system would not let this start look
-};
-
 // How long the process has run, or nothing when the system does not say.
 std::optional<ULONGLONG> millisecondsRunning(HANDLE process) {
     FILETIME created, exited, kernel, user, now;
@@ -108,16 +102,16 @@ void bringForward(HWND window) {
     }
 }
 
-Finding handOverTo(volatile LONG* published) {
+PlaceFinding handOverTo(volatile LONG* published) {
     DWORD processId = 0;
     for (DWORD waited = 0; waited < processNumberWaitMilliseconds; waited += pollMilliseconds) {
         processId = static_cast<DWORD>(InterlockedCompareExchange(published, 0, 0));
         if (processId != 0) break;
         Sleep(pollMilliseconds);
     }
-    if (processId == 0) return Finding::gone;
+    if (processId == 0) return PlaceFinding::gone;
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return Finding::gone;
+    if (!process) return PlaceFinding::gone;
     ULONGLONG wait = answerWaitMilliseconds;
     if (const std::optional<ULONGLONG> running = millisecondsRunning(process);
         running && *running < startingUpMilliseconds) {
@@ -126,18 +120,18 @@ Finding handOverTo(volatile LONG* published) {
     const ULONGLONG deadline = GetTickCount64() + wait;
     // For whatever the running start shows next, such as the menu after the intro.
     AllowSetForegroundWindow(processId);
-    Finding finding = Finding::silent;
+    PlaceFinding finding = PlaceFinding::silent;
     for (;;) {
         if (HWND window = shownWindowOf(processId)) {
             const ULONGLONG now = GetTickCount64();
             if (answers(window, std::max(answerWaitMilliseconds, deadline > now ? deadline - now : 0))) {
                 bringForward(window);
-                finding = Finding::broughtToFront;
+                finding = PlaceFinding::broughtToFront;
             }
             break;
         }
         if (WaitForSingleObject(process, pollMilliseconds) == WAIT_OBJECT_0) {
-            finding = Finding::gone;
+            finding = PlaceFinding::gone;
             break;
         }
         if (GetTickCount64() >= deadline) break;
@@ -146,11 +140,11 @@ Finding handOverTo(volatile LONG* published) {
     return finding;
 }
 
-Finding lookAt(const std::wstring& name) {
+PlaceFinding lookAt(const std::wstring& name) {
     HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str());
-    if (!mapping) return GetLastError() == ERROR_FILE_NOT_FOUND ? Finding::free : Finding::foreign;
+    if (!mapping) return GetLastError() == ERROR_FILE_NOT_FOUND ? PlaceFinding::free : PlaceFinding::foreign;
     void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
-    const Finding finding = view ? handOverTo(static_cast<volatile LONG*>(view)) : Finding::foreign;
+    const PlaceFinding finding = view ? handOverTo(static_cast<volatile LONG*>(view)) : PlaceFinding::foreign;
     if (view) UnmapViewOfFile(view);
     CloseHandle(mapping);
     return finding;
@@ -202,55 +196,28 @@ std::wstring realFolderOfThisProgram() {
 }
 
 SingleStart::SingleStart(const std::wstring& name) {
-    // A place whose start is silent is asked once, as is one still held after its start has gone.
-    bool passed[places] = {};
-    for (int attempt = 0; attempt < claimAttempts; ++attempt) {
-        // Every place is looked at before one is taken: the disc's running start may be in any of
-        // them once the start in the first has ended.
-        std::optional<int> freePlace;
-        bool freePlaceWasHeld = false;
-        for (int place = 0; place < places; ++place) {
-            if (passed[place]) continue;
-            switch (const Finding finding = lookAt(placeName(name, place))) {
-                case Finding::broughtToFront:
-                    handedOver_ = true;
-                    return;
-                case Finding::silent:
-                    passed[place] = true;
-                    break;
-                case Finding::gone:
-                case Finding::free:
-                    if (!freePlace) {
-                        freePlace = place;
-                        freePlaceWasHeld = finding == Finding::gone;
-                    }
-                    break;
-                case Finding::foreign:
-                    // The program runs unguarded rather than unstarted.
-                    return;
-            }
-        }
-        if (!freePlace) return;
+    const auto claim = [&](int place) {
         HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
-                                            placeName(name, *freePlace).c_str());
-        if (!mapping) return;
+                                            placeName(name, place).c_str());
+        if (!mapping) return PlaceClaim::failed;
         if (GetLastError() == ERROR_ALREADY_EXISTS) {
-            // Another start took it first, and is looked at again; or something still holds the
-            // shared memory of a start that has gone, which will not change while this one looks.
+            // Another start took it first; or something still holds the shared memory of a start
+            // that has gone.
             CloseHandle(mapping);
-            passed[*freePlace] = freePlaceWasHeld;
-            continue;
+            return PlaceClaim::taken;
         }
         void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
         if (!view) {
             CloseHandle(mapping);
-            return;
+            return PlaceClaim::failed;
         }
         InterlockedExchange(static_cast<volatile LONG*>(view), static_cast<LONG>(GetCurrentProcessId()));
         mapping_ = mapping;
         view_ = view;
-        return;
-    }
+        return PlaceClaim::held;
+    };
+    const auto look = [&](int place) { return lookAt(placeName(name, place)); };
+    handedOver_ = takeSingleStartPlace(places, claimAttempts, look, claim) == SingleStartOutcome::handedOver;
 }
 
 SingleStart::~SingleStart() {
