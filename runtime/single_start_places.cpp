@@ -1,24 +1,24 @@
 #include "runtime/single_start_places.h"
 
 #include <optional>
-#include <vector>
 
 namespace rt {
 
-SingleStartOutcome takeSingleStartPlace(int places, int claimAttempts,
-                                        const std::function<PlaceFinding(int place)>& lookAt,
+std::string singleStartPlaceSuffix(int place) { return place == 0 ? std::string() : "-" + std::to_string(place); }
+
+SingleStartOutcome takeSingleStartPlace(int claimAttempts, const std::function<PlaceFinding(int place)>& lookAt,
                                         const std::function<PlaceClaim(int place)>& claim) {
-    std::vector<bool> passed(static_cast<std::size_t>(places > 0 ? places : 0));
+    bool passed[singleStartPlaces] = {};
     for (int attempt = 0; attempt < claimAttempts; ++attempt) {
         std::optional<int> freePlace;
         bool freePlaceWasHeld = false;
-        for (int place = 0; place < places; ++place) {
-            if (passed[static_cast<std::size_t>(place)]) continue;
+        for (int place = 0; place < singleStartPlaces; ++place) {
+            if (passed[place]) continue;
             switch (const PlaceFinding finding = lookAt(place)) {
                 case PlaceFinding::broughtToFront:
                     return SingleStartOutcome::handedOver;
                 case PlaceFinding::silent:
-                    passed[static_cast<std::size_t>(place)] = true;
+                    passed[place] = true;
                     break;
                 case PlaceFinding::gone:
                 case PlaceFinding::free:
@@ -41,7 +41,7 @@ SingleStartOutcome takeSingleStartPlace(int places, int claimAttempts,
             case PlaceClaim::taken:
                 // Another start won it, and is looked at again; a place still held by a start that
                 // has gone will be held as long.
-                passed[static_cast<std::size_t>(*freePlace)] = freePlaceWasHeld;
+                passed[*freePlace] = freePlaceWasHeld;
                 break;
         }
     }

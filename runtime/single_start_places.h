@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace rt {
 
@@ -8,6 +9,15 @@ namespace rt {
 // name, each platform's own kind of name; a later start looks at them to find it. The rule by which
 // a start looks and takes a place is the same on every system, and written here once; a system
 // gives how it looks at a place and how it takes one.
+
+// A start that runs beside a silent one holds the next of these places under the disc's name, so
+// that the starts after it come to its window rather than each opening one more intro. Beyond the
+// last, starts run unguarded: that many silent starts of one disc are not worth waiting for.
+constexpr int singleStartPlaces = 3;
+
+// What follows the disc's name in the name of a place: nothing for the first, a dash and the
+// place's number for the others.
+std::string singleStartPlaceSuffix(int place);
 
 // What a start finds at one of its disc's places.
 enum class PlaceFinding {
@@ -31,14 +41,13 @@ enum class SingleStartOutcome {
     unguarded,   // this start runs, holding no place
 };
 
-// Looks at every one of the disc's `places` before it takes one: the disc's running start may be
+// Looks at every one of the disc's places before it takes one: the disc's running start may be
 // in any of them once the start in the first has ended. The first free place is claimed; when
 // another start took it first, every place is looked at again, up to `claimAttempts` times. A place
 // whose start is silent is asked once, as is one still held after its start has gone: neither will
 // change while this start looks. Never stops the program from starting: beside silent starts in
 // every place, another user's place, or a place that cannot be had, this start runs unguarded.
-SingleStartOutcome takeSingleStartPlace(int places, int claimAttempts,
-                                        const std::function<PlaceFinding(int place)>& lookAt,
+SingleStartOutcome takeSingleStartPlace(int claimAttempts, const std::function<PlaceFinding(int place)>& lookAt,
                                         const std::function<PlaceClaim(int place)>& claim);
 
 }  // namespace rt

@@ -24,10 +24,6 @@ namespace {
 // that has not answered by then is stopped or stuck, and holding the reader's start back for it
 // would lose the double-click: this start runs instead.
 constexpr int answerWaitMilliseconds = 1000;
-// A start that runs beside a silent one holds the next of these places under the disc's name, so
-// that the starts after it come to its window rather than each opening one more intro. Beyond the
-// last, starts run unguarded: that many silent starts of one disc are not worth waiting for.
-constexpr int places = 3;
 // Two starts at the same moment: one binds the name while the other looks, and the one that lost
 // looks again.
 constexpr int claimAttempts = 100;
@@ -56,11 +52,6 @@ bool peerIsThisUser(int socket) {
     ucred peer{};
     socklen_t length = sizeof peer;
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
-}
-
-// The name of one place: the disc's own name for the first, with the place's number after it for the others.
-std::string placeName(const std::string& name, int place) {
-    return place == 0 ? name : name + "-" + std::to_string(place);
 }
 
 PlaceFinding awaitAnswer(int socket) {
@@ -108,9 +99,9 @@ bool hasGone(int socket) {
 }  // namespace
 
 SingleStart::SingleStart(const std::string& name) {
-    std::optional<AbstractAddress> addresses[places];
-    for (int place = 0; place < places; ++place) {
-        addresses[place] = abstractAddress(placeName(name, place));
+    std::optional<AbstractAddress> addresses[singleStartPlaces];
+    for (int place = 0; place < singleStartPlaces; ++place) {
+        addresses[place] = abstractAddress(name + singleStartPlaceSuffix(place));
         if (!addresses[place]) return;
     }
     const auto claimPlace = [&](int place) {
@@ -121,7 +112,7 @@ SingleStart::SingleStart(const std::string& name) {
         return claimed;
     };
     const auto look = [&](int place) { return lookAt(*addresses[place]); };
-    handedOver_ = takeSingleStartPlace(places, claimAttempts, look, claimPlace) == SingleStartOutcome::handedOver;
+    handedOver_ = takeSingleStartPlace(claimAttempts, look, claimPlace) == SingleStartOutcome::handedOver;
 }
 
 LaterStartAnswerer::LaterStartAnswerer(int listeningSocket) {

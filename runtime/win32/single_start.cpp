@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/single_start_places.h"
+#include "runtime/win32/wide_text.h"
 
 namespace rt::win32 {
 
@@ -22,10 +23,6 @@ constexpr DWORD processNumberWaitMilliseconds = 2000;
 constexpr ULONGLONG answerWaitMilliseconds = 1000;
 constexpr ULONGLONG startingUpMilliseconds = 5000;
 constexpr DWORD pollMilliseconds = 20;
-// A start that runs beside a silent one holds the next of these places under the disc's name, so
-// that the starts after it come to its window rather than each opening one more intro. Beyond the
-// last, starts run unguarded.
-constexpr int places = 3;
 // The running start may end while a later one looks at it; the later one then tries again.
 constexpr int claimAttempts = 3;
 
@@ -150,10 +147,7 @@ PlaceFinding lookAt(const std::wstring& name) {
     return finding;
 }
 
-// The name of one place: the disc's own name for the first, with the place's number after it for the others.
-std::wstring placeName(const std::wstring& name, int place) {
-    return place == 0 ? name : name + L"-" + std::to_wstring(place);
-}
+std::wstring placeName(const std::wstring& name, int place) { return name + widen(singleStartPlaceSuffix(place)); }
 
 }  // namespace
 
@@ -217,7 +211,7 @@ SingleStart::SingleStart(const std::wstring& name) {
         return PlaceClaim::held;
     };
     const auto look = [&](int place) { return lookAt(placeName(name, place)); };
-    handedOver_ = takeSingleStartPlace(places, claimAttempts, look, claim) == SingleStartOutcome::handedOver;
+    handedOver_ = takeSingleStartPlace(claimAttempts, look, claim) == SingleStartOutcome::handedOver;
 }
 
 SingleStart::~SingleStart() {

@@ -120,6 +120,7 @@ class SingleStartPlaces : public testing::TestWithParam<PlacesCase> {};
 
 TEST_P(SingleStartPlaces, AreLookedAtAndTakenByOneRule) {
     const PlacesCase& c = GetParam();
+    ASSERT_EQ(c.places.size(), static_cast<std::size_t>(rt::singleStartPlaces));
     std::vector<int> looks(c.places.size());
     std::vector<int> claimed;
     const auto lookAt = [&](int place) {
@@ -132,8 +133,7 @@ TEST_P(SingleStartPlaces, AreLookedAtAndTakenByOneRule) {
         return c.claims[std::min(claimed.size(), c.claims.size()) - 1];
     };
 
-    const SingleStartOutcome outcome =
-        rt::takeSingleStartPlace(static_cast<int>(c.places.size()), attempts, lookAt, claim);
+    const SingleStartOutcome outcome = rt::takeSingleStartPlace(attempts, lookAt, claim);
 
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(claimed, c.claimed);
