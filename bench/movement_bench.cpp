@@ -6,10 +6,11 @@
 #include "menu/form1.h"
 #include "runtime/application.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 
 namespace {
 
-using Kind = rt::BackendEvent::Kind;
+using Kind = rt::WindowEvent::Kind;
 
 // Inside the first and second buttons, and a spot on the background between the buttons and the
 // close button.
@@ -21,7 +22,8 @@ constexpr rt::PixelPoint onBackgroundToo{151, 251};
 
 struct Menu {
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
     Form1& menu = app.form<Form1>();
 
     Menu() {

@@ -17,21 +17,24 @@ std::unique_ptr<PlaybackControl> noPlayback(const std::string& path, const Playb
 }
 }  // namespace
 
-Application::Application(Backend& backend)
-    : backend_(backend), playbackFactory_(noPlayback), textRenderer_(std::make_unique<BoxTextRenderer>()) {}
+Application::Application(WindowSystem& windowSystem, SystemServices& systemServices)
+    : windowSystem_(windowSystem),
+      systemServices_(systemServices),
+      playbackFactory_(noPlayback),
+      textRenderer_(std::make_unique<BoxTextRenderer>()) {}
 
 Application::~Application() {
     picturePrefetch_.reset();
-    // The forms close their windows and stop their players while the backend still exists.
+    // The forms close their windows and stop their players while the window system still exists.
     forms_.clear();
 }
 
 void Application::runLoop() {
-    while (!ended_) dispatch(backend_.waitEvent());
+    while (!ended_) dispatch(windowSystem_.waitEvent());
 }
 
-void Application::dispatch(const BackendEvent& event) {
-    using Kind = BackendEvent::Kind;
+void Application::dispatch(const WindowEvent& event) {
+    using Kind = WindowEvent::Kind;
     if (ended_) return;
     if (event.kind == Kind::wake && frontWanted_.exchange(false)) bringShownWindowToFront();
     if (errorBox_) {
@@ -47,16 +50,16 @@ void Application::dispatch(const BackendEvent& event) {
         guarded([&] {
             switch (event.kind) {
                 case Kind::mouseMove:
-                    form->pointerMoved(RuntimeKey{}, event.position);
+                    form->pointerMoved(Badge<Application>{}, event.position);
                     break;
                 // A hidden window is not there for the reader to press on: what reaches it then was
                 // meant for whatever was on the screen.
                 case Kind::mouseDown:
-                    if (form->Visible()) form->pointerPressed(RuntimeKey{}, event.button, event.position);
+                    if (form->Visible()) form->pointerPressed(Badge<Application>{}, event.button, event.position);
                     break;
                 case Kind::mouseUp:
                     if (form->Visible())
-                        form->pointerReleased(RuntimeKey{}, event.button, event.position, event.clicks);
+                        form->pointerReleased(Badge<Application>{}, event.button, event.position, event.clicks);
                     break;
                 // A release counts only on the window that saw its press while the reader could see
                 // it: a key held down across the hand-over, or the Alt of an Alt+F4 that closed
@@ -75,10 +78,10 @@ void Application::dispatch(const BackendEvent& event) {
                     break;
                 }
                 case Kind::exposed:
-                    redrawWhole(*form);
+                    form->exposed(Badge<Application>{});
                     break;
                 case Kind::scaleChanged:
-                    form->scaleChanged(RuntimeKey{});
+                    form->scaleChanged(Badge<Application>{});
                     break;
                 // The window system's close (Alt+F4, the taskbar's or a task manager's close, the window
                 // manager's) on the window the reader sees ends the program, as the menu's close
@@ -94,8 +97,8 @@ void Application::dispatch(const BackendEvent& event) {
     flushForms();
 }
 
-void Application::dispatchToErrorBox(const BackendEvent& event) {
-    using Kind = BackendEvent::Kind;
+void Application::dispatchToErrorBox(const WindowEvent& event) {
+    using Kind = WindowEvent::Kind;
     if (event.kind == Kind::quit) {
         // The session is ending under the box; the error still decides the exit status.
         finish(1);
@@ -108,7 +111,7 @@ void Application::dispatchToErrorBox(const BackendEvent& event) {
         // The forms keep their windows painted behind the box but get no input. A press on one of
         // them brings the box back in front, where the window system may have lowered it.
         if (event.kind == Kind::exposed) {
-            redrawWhole(*form);
+            form->exposed(Badge<Application>{});
             flushForms();
         } else if (event.kind == Kind::mouseDown) {
             errorBox_->raise();
@@ -125,9 +128,9 @@ void Application::showFirst(const std::function<Form&()>& create) {
     flushForms();
 }
 
-void Application::setWindowVisible(RuntimeKey, WindowHandle window, bool visible) {
+void Application::setWindowVisible(Badge<Form>, WindowHandle window, bool visible) {
     if (!holdingWindows_) {
-        backend_.setVisible(window, visible);
+        windowSystem_.setVisible(window, visible);
         return;
     }
     const auto held = std::find_if(heldWindows_.begin(), heldWindows_.end(),
@@ -145,7 +148,7 @@ void Application::releaseHeldWindows() {
     const std::vector<HeldWindow> held = std::exchange(heldWindows_, {});
     if (ended_) return;
     for (const HeldWindow& each : held) {
-        if (each.wanted != each.before) backend_.setVisible(each.window, each.wanted);
+        if (each.wanted != each.before) windowSystem_.setVisible(each.window, each.wanted);
     }
     // An error met meanwhile opened its box before the forms' windows came: it stays in front of them.
     if (errorBox_) errorBox_->raise();
@@ -175,21 +178,21 @@ void Application::post(std::function<void()> task) {
         std::lock_guard lock(postedMutex_);
         posted_.push_back(std::move(task));
     }
-    backend_.wake();
+    windowSystem_.wake();
 }
 
 void Application::bringToFront() {
     frontWanted_ = true;
-    backend_.wake();
+    windowSystem_.wake();
 }
 
 void Application::bringShownWindowToFront() {
     if (errorBox_) {
-        backend_.bringToFront(errorBox_->window());
+        windowSystem_.bringToFront(errorBox_->window());
         return;
     }
     for (const auto& [window, form] : windows_) {
-        if (form->Visible()) backend_.bringToFront(window);
+        if (form->Visible()) windowSystem_.bringToFront(window);
     }
 }
 
@@ -199,26 +202,21 @@ void Application::flushForms() {
     needFlush_.clear();
     // Drawing can fail too, for want of memory if nothing else; that is reported like any error.
     guarded([&] {
-        for (Form* form : waiting) form->flush(RuntimeKey{});
+        for (Form* form : waiting) form->flush(Badge<Application>{});
     });
 }
 
-void Application::scheduleFlush(RuntimeKey, Form& form) {
+void Application::scheduleFlush(Badge<Form>, Form& form) {
     if (std::find(needFlush_.begin(), needFlush_.end(), &form) == needFlush_.end()) needFlush_.push_back(&form);
 }
 
-void Application::registerWindow(RuntimeKey, WindowHandle window, Form& form) { windows_[window] = &form; }
+void Application::registerWindow(Badge<Form>, WindowHandle window, Form& form) { windows_[window] = &form; }
 
-void Application::unregisterWindow(RuntimeKey, WindowHandle window) {
+void Application::unregisterWindow(Badge<Form>, WindowHandle window) {
     std::erase_if(heldWindows_, [window](const HeldWindow& each) { return each.window == window; });
     if (Form* form = formOf(window)) std::erase(needFlush_, form);
     std::erase_if(keysHeld_, [window](const auto& key) { return key.second == window; });
     windows_.erase(window);
-}
-
-void Application::redrawWhole(Form& form) {
-    const Image& contents = form.contents(RuntimeKey{});
-    form.invalidate(RuntimeKey{}, {0, 0, contents.width, contents.height});
 }
 
 Form* Application::formOf(WindowHandle window) const {
@@ -230,25 +228,27 @@ Form* Application::formOf(WindowHandle window) const {
 // screen is measured at the window's scale, which is the screen's own unless the window would not
 // fit the screen at that (see fitting_scale.h).
 double Application::screenWidth(const Form& window) const {
-    return pixelsToTwips(backend_.screenSize().width, window.scale());
+    return pixelsToTwips(windowSystem_.screenSize().width, window.scale());
 }
 double Application::screenHeight(const Form& window) const {
-    return pixelsToTwips(backend_.screenSize().height, window.scale());
+    return pixelsToTwips(windowSystem_.screenSize().height, window.scale());
 }
-std::string Application::path() const { return backend_.programFolder(); }
+std::string Application::path() const { return systemServices_.programFolder(); }
 
-std::string Application::shownPath(const std::string& path) { return backend_.nativePath(path); }
+std::string Application::shownPath(const std::string& path) { return systemServices_.nativePath(path); }
 
 long Application::shell(const std::string& commandLine, int windowStyle) {
     // The forms build their command lines on the application folder, which is one name however
     // many blanks it holds.
-    return backend_.startProcess(ProcessRequest{commandLine, path(), windowStyle});
+    return systemServices_.startProcess(ProcessRequest{commandLine, path(), windowStyle});
 }
 
-std::unique_ptr<TextFile> Application::openForInput(const std::string& path) { return backend_.openTextFile(path); }
+std::unique_ptr<TextFile> Application::openForInput(const std::string& path) {
+    return systemServices_.openTextFile(path);
+}
 
 std::optional<std::vector<std::uint8_t>> Application::readFile(const std::string& path, std::size_t limit) {
-    return backend_.readFile(path, limit);
+    return systemServices_.readFile(path, limit);
 }
 
 Picture Application::decodePicture(std::span<const std::uint8_t> bytes, PixelSize largest) {
@@ -256,22 +256,23 @@ Picture Application::decodePicture(std::span<const std::uint8_t> bytes, PixelSiz
         if (std::optional<Picture> ready = picturePrefetch_->take(bytes)) return *ready;
     }
     return decodeByRule({bytes, largest},
-                        [this](std::span<const std::uint8_t> data) { return backend_.decodePicture(data); });
+                        [this](std::span<const std::uint8_t> data) { return windowSystem_.decodePicture(data); });
 }
 
-void Application::preparePicturesAhead(RuntimeKey) {
+void Application::preparePicturesAhead(Badge<MediaPlayer>) {
     if (picturePrefetch_) return;
     std::vector<PicturePrefetch::Lister> listers;
     for (const auto& [type, form] : forms_) {
         if (form->Visible()) continue;
-        if (PicturePrefetch::Lister list = form->picturesToPrepare(RuntimeKey{})) listers.push_back(std::move(list));
+        if (PicturePrefetch::Lister list = form->picturesToPrepare(Badge<Application>{}))
+            listers.push_back(std::move(list));
     }
     if (listers.empty()) return;
     try {
         picturePrefetch_ = std::make_unique<PicturePrefetch>(
-            [&backend = backend_](const PictureRequest& request) {
+            [&windows = windowSystem_](const PictureRequest& request) {
                 return decodeByRule(
-                    request, [&backend](std::span<const std::uint8_t> bytes) { return backend.decodePicture(bytes); });
+                    request, [&windows](std::span<const std::uint8_t> bytes) { return windows.decodePicture(bytes); });
             },
             std::move(listers));
     } catch (const std::system_error&) {
@@ -281,7 +282,7 @@ void Application::preparePicturesAhead(RuntimeKey) {
 
 void Application::shellExecute(WindowHandle, const std::string&, const std::string& file, const std::string&,
                                const std::string&, int showCommand) {
-    backend_.openAddress(file, showCommand);
+    systemServices_.openAddress(file, showCommand);
 }
 
 void Application::end() { throw EndRequested{}; }
@@ -307,17 +308,17 @@ void Application::reportError(std::exception_ptr error) {
     const std::string values[] = {std::to_string(number), text};
     const std::string message = runtimeText(language_, RuntimeMessage::errorBoxMessage, values);
     // The error is written out whether or not a box shows it, so it is never lost.
-    backend_.logError(title, message);
+    systemServices_.logError(title, message);
     if (errorBox_ || showingSystemBox_) return;  // one box at a time; a later error is only logged
     showingSystemBox_ = true;
-    const bool shown = backend_.showErrorMessage(title, message);
+    const bool shown = windowSystem_.showErrorMessage(title, message);
     showingSystemBox_ = false;
     if (shown) {
         finish(1);
         return;
     }
     try {
-        errorBox_ = std::make_unique<ErrorBox>(backend_, *textRenderer_, title, message,
+        errorBox_ = std::make_unique<ErrorBox>(windowSystem_, *textRenderer_, title, message,
                                                runtimeText(language_, RuntimeMessage::errorBoxOk));
     } catch (...) {
         // No window to show it in: the error output holds it, and the program ends now.

@@ -13,26 +13,30 @@
 #include <typeindex>
 #include <vector>
 
-#include "runtime/backend.h"
+#include "runtime/badge.h"
 #include "runtime/error_box.h"
 #include "runtime/form.h"
 #include "runtime/language.h"
 #include "runtime/picture.h"
 #include "runtime/picture_prefetch.h"
 #include "runtime/playback.h"
-#include "runtime/runtime_key.h"
+#include "runtime/system_services.h"
 #include "runtime/text_file.h"
 #include "runtime/text_renderer.h"
+#include "runtime/window_system.h"
 
 namespace rt {
 
-// The forms runtime: creates forms on first use, dispatches the backend's events to them one at a
-// time on one thread, and provides the services the forms call. Every handler runs inside one error
+class MediaPlayer;
+
+// The forms runtime: creates forms on first use, dispatches the window system's events to them one
+// at a time on one thread, and provides the services the forms call, from the window system and the
+// system services, the two ports the platform gives it. Every handler runs inside one error
 // boundary: an error raised in it is shown in the error box, which is modal: while it is up no
 // form gets an event and no posted task runs, and once the reader dismisses it the program ends.
 class Application {
 public:
-    explicit Application(Backend& backend);
+    Application(WindowSystem& windowSystem, SystemServices& systemServices);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -51,7 +55,7 @@ public:
     }
     void runLoop();
     // Hands one event to the forms, inside the error boundary.
-    void dispatch(const BackendEvent& event);
+    void dispatch(const WindowEvent& event);
 
     // The form of type F, created on first use; creating it runs its Load handler but does not
     // show it.
@@ -80,12 +84,13 @@ public:
     // Starts a command line built on the application folder; the platform finds the program in it
     // by its own rules, never through a shell.
     long shell(const std::string& commandLine, int windowStyle);
-    // A file named the way the forms name files, written as the reader's system writes it: for messages.
+    // A file named the way the forms name files, written as the reader's system writes it: for messages,
+    // and for the system's own readers of it, such as the player's.
     std::string shownPath(const std::string& path);
     // Opens a text file, named the way the forms name files, for reading items from.
     std::unique_ptr<TextFile> openForInput(const std::string& path);
     // The whole of a file named the way the forms name files, in one read, or nothing when there is
-    // none; see Backend::readFile. Thread-safe.
+    // none; see SystemServices::readFile. Thread-safe.
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t limit);
     // Decodes a JPEG, PNG or BMP picture held in memory, such as the artwork compiled into the program,
     // by the picture rule (picture_rule.h): one whose header the rule refuses, or that declares more
@@ -123,17 +128,17 @@ public:
     bool ended() const { return ended_; }
     int exitStatus() const { return exitStatus_; }
 
-    // --- Used by the runtime only ---
-    Backend& backend(RuntimeKey) const { return backend_; }
+    // --- Used by the runtime only, each by the one class whose badge it takes ---
+    WindowSystem& windowSystem(Badge<Form>) const { return windowSystem_; }
+    void registerWindow(Badge<Form>, WindowHandle window, Form& form);
+    // Shows or hides a form's window on the screen; while the start-up form is first shown, see showFirst.
+    void setWindowVisible(Badge<Form>, WindowHandle window, bool visible);
+    void unregisterWindow(Badge<Form>, WindowHandle window);
+    void scheduleFlush(Badge<Form>, Form& form);
     // Starts decoding, off the window's thread, the pictures of the forms not yet shown, once; called
     // when the intro is playing, so that the menu's art is ready when the menu takes its place.
-    void preparePicturesAhead(RuntimeKey);
-    const PlaybackFactory& playbackFactory(RuntimeKey) const { return playbackFactory_; }
-    void registerWindow(RuntimeKey, WindowHandle window, Form& form);
-    // Shows or hides a form's window on the screen; while the start-up form is first shown, see showFirst.
-    void setWindowVisible(RuntimeKey, WindowHandle window, bool visible);
-    void unregisterWindow(RuntimeKey, WindowHandle window);
-    void scheduleFlush(RuntimeKey, Form& form);
+    void preparePicturesAhead(Badge<MediaPlayer>);
+    const PlaybackFactory& playbackFactory(Badge<MediaPlayer>) const { return playbackFactory_; }
 
 private:
     struct EndRequested {};
@@ -150,7 +155,7 @@ private:
         }
     }
     void reportError(std::exception_ptr error);
-    void dispatchToErrorBox(const BackendEvent& event);
+    void dispatchToErrorBox(const WindowEvent& event);
     void finish(int status);
     // Runs the posted tasks, at most `most` of them.
     void runPosted(std::size_t most = std::numeric_limits<std::size_t>::max());
@@ -165,10 +170,9 @@ private:
     void bringShownWindowToFront();
     void flushForms();
     Form* formOf(WindowHandle window) const;
-    // The window system lost what the form's window showed: all of it is drawn again.
-    void redrawWhole(Form& form);
 
-    Backend& backend_;
+    WindowSystem& windowSystem_;
+    SystemServices& systemServices_;
     std::map<std::type_index, std::unique_ptr<Form>> forms_;
     std::map<WindowHandle, Form*> windows_;
     // Decodes the pictures of forms not yet shown; stopped before the forms go.

@@ -8,6 +8,6 @@ Control::Control(Form& owner, std::string name, TwipsRect rect) : owner_(owner),
 
 PixelRect Control::pixelRect() const { return rect_.toPixels(owner_.scale()); }
 
-void Control::invalidate(const PixelRect& rect) const { owner_.invalidate(RuntimeKey{}, rect); }
+void Control::invalidate(const PixelRect& rect) const { owner_.invalidate(Badge<Control>{}, rect); }
 
 }  // namespace rt

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "runtime/backend.h"
 #include "runtime/geometry.h"
 #include "runtime/image.h"
+#include "runtime/window_system.h"
 
 namespace rt {
 

@@ -20,33 +20,33 @@ bool dismissesTheBox(Key key) {
 
 }  // namespace
 
-ErrorBox::ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message,
+ErrorBox::ErrorBox(WindowSystem& windowSystem, const TextRenderer& renderer, std::string title, std::string message,
                    std::string okLabel)
-    : backend_(backend),
+    : windowSystem_(windowSystem),
       renderer_(renderer),
       title_(std::move(title)),
       message_(std::move(message)),
       okLabel_(std::move(okLabel)),
-      layout_(layOutErrorBox(title_, message_, okLabel_, backend.screenSize(), renderer, backend.scale(0))),
+      layout_(layOutErrorBox(title_, message_, okLabel_, windowSystem.screenSize(), renderer, windowSystem.scale(0))),
       contents_(layout_.size.width, layout_.size.height) {
     paint();
-    window_ = backend_.createWindow(layout_.size, title_);
+    window_ = windowSystem_.createWindow(layout_.size, title_);
     try {
-        const PixelSize screen = backend_.screenSize();
-        backend_.moveWindow(window_, {std::max(0, (screen.width - layout_.size.width) / 2),
-                                      std::max(0, (screen.height - layout_.size.height) / 2)});
-        backend_.setVisible(window_, true);
+        const PixelSize screen = windowSystem_.screenSize();
+        windowSystem_.moveWindow(window_, {std::max(0, (screen.width - layout_.size.width) / 2),
+                                           std::max(0, (screen.height - layout_.size.height) / 2)});
+        windowSystem_.setVisible(window_, true);
         presentAll();
     } catch (...) {
-        backend_.destroyWindow(window_);
+        windowSystem_.destroyWindow(window_);
         throw;
     }
 }
 
-ErrorBox::~ErrorBox() { backend_.destroyWindow(window_); }
+ErrorBox::~ErrorBox() { windowSystem_.destroyWindow(window_); }
 
-bool ErrorBox::handle(const BackendEvent& event) {
-    using Kind = BackendEvent::Kind;
+bool ErrorBox::handle(const WindowEvent& event) {
+    using Kind = WindowEvent::Kind;
     const bool onOk = layout_.okButton.contains(event.position);
     switch (event.kind) {
         case Kind::mouseMove:
@@ -77,7 +77,7 @@ bool ErrorBox::handle(const BackendEvent& event) {
     return false;
 }
 
-void ErrorBox::raise() { backend_.setVisible(window_, true); }
+void ErrorBox::raise() { windowSystem_.setVisible(window_, true); }
 
 void ErrorBox::setButtonState(bool hovered, bool pressed) {
     if (hovered == hovered_ && pressed == pressed_) return;
@@ -85,7 +85,7 @@ void ErrorBox::setButtonState(bool hovered, bool pressed) {
     pressed_ = pressed;
     paint();
     const PixelRect button = layout_.okButton;
-    backend_.present(window_, contents_, std::span(&button, 1));
+    windowSystem_.present(window_, contents_, std::span(&button, 1));
 }
 
 void ErrorBox::paint() {
@@ -114,7 +114,7 @@ void ErrorBox::paint() {
 
 void ErrorBox::presentAll() {
     const PixelRect all{0, 0, contents_.width, contents_.height};
-    backend_.present(window_, contents_, std::span(&all, 1));
+    windowSystem_.present(window_, contents_, std::span(&all, 1));
 }
 
 }  // namespace rt

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "runtime/backend.h"
 #include "runtime/error_box_layout.h"
 #include "runtime/text_renderer.h"
+#include "runtime/window_system.h"
 
 namespace rt {
 
@@ -15,8 +15,8 @@ namespace rt {
 class ErrorBox {
 public:
     // Opens and shows the box, its button labelled `okLabel` in the reader's language. Raises
-    // whatever the backend raises when no window can be made.
-    ErrorBox(Backend& backend, const TextRenderer& renderer, std::string title, std::string message,
+    // whatever the window system raises when no window can be made.
+    ErrorBox(WindowSystem& windowSystem, const TextRenderer& renderer, std::string title, std::string message,
              std::string okLabel);
     ~ErrorBox();
     ErrorBox(const ErrorBox&) = delete;
@@ -24,7 +24,7 @@ public:
 
     // Takes an event of the box's own window; returns whether the reader has dismissed the box:
     // OK clicked (pressed and released on it), or Enter, keypad Enter, Space or Escape released.
-    bool handle(const BackendEvent& event);
+    bool handle(const WindowEvent& event);
     // Brings the box back in front of the program's other windows.
     void raise();
 
@@ -41,7 +41,7 @@ private:
     void paint();
     void presentAll();
 
-    Backend& backend_;
+    WindowSystem& windowSystem_;
     const TextRenderer& renderer_;
     std::string title_;
     std::string message_;

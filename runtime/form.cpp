@@ -11,7 +11,7 @@ namespace rt {
 
 Form::Form(Application& app, std::string caption, double widthTwips, double heightTwips)
     : app_(app), caption_(std::move(caption)), width_(widthTwips), height_(heightTwips) {
-    Backend& backend = app_.backend(RuntimeKey{});
+    WindowSystem& windows = app_.windowSystem(Badge<Form>{});
     // The window is made at the screen's scale, lowered where it would not fit the screen, and takes
     // its own monitor's once it is there.
     pictures_.setScale(usedScale(0));
@@ -20,14 +20,14 @@ Form::Form(Application& app, std::string caption, double widthTwips, double heig
     // shown only later costs no memory until then.
     contents_.width = size.width;
     contents_.height = size.height;
-    window_ = backend.createWindow(size, caption_);
-    app_.registerWindow(RuntimeKey{}, window_, *this);
+    window_ = windows.createWindow(size, caption_);
+    app_.registerWindow(Badge<Form>{}, window_, *this);
     takeScale(usedScale(window_));
 }
 
 Form::~Form() {
-    app_.unregisterWindow(RuntimeKey{}, window_);
-    app_.backend(RuntimeKey{}).destroyWindow(window_);
+    app_.unregisterWindow(Badge<Form>{}, window_);
+    app_.windowSystem(Badge<Form>{}).destroyWindow(window_);
 }
 
 void Form::setLeft(double twips) {
@@ -41,23 +41,23 @@ void Form::setTop(double twips) {
 }
 
 void Form::place() {
-    app_.backend(RuntimeKey{}).moveWindow(window_, {twipsToPixel(left_, scale()), twipsToPixel(top_, scale())});
+    app_.windowSystem(Badge<Form>{}).moveWindow(window_, {twipsToPixel(left_, scale()), twipsToPixel(top_, scale())});
 }
 
 PixelSize Form::pixelSize() const { return {twipsToPixel(width_, scale()), twipsToPixel(height_, scale())}; }
 
-void Form::scaleChanged(RuntimeKey) {
+void Form::scaleChanged(Badge<Application>) {
     const double scale = usedScale(window_);
     // The window system has sized the window for the new monitor's scale; one drawn at a smaller
     // scale there, or at the one it had, is given back the size it is drawn at.
-    if (scale == pictures_.scale()) app_.backend(RuntimeKey{}).resizeWindow(window_, pixelSize());
+    if (scale == pictures_.scale()) app_.windowSystem(Badge<Form>{}).resizeWindow(window_, pixelSize());
     takeScale(scale);
 }
 
 double Form::usedScale(WindowHandle window) const {
-    Backend& backend = app_.backend(RuntimeKey{});
-    const PixelRect workArea = backend.workArea(window);
-    return fittingScale(backend.scale(window), backend.screenSize(), workArea, width_, height_);
+    WindowSystem& windows = app_.windowSystem(Badge<Form>{});
+    const PixelRect workArea = windows.workArea(window);
+    return fittingScale(windows.scale(window), windows.screenSize(), workArea, width_, height_);
 }
 
 void Form::takeScale(double scale) {
@@ -68,7 +68,7 @@ void Form::takeScale(double scale) {
     contents_.width = size.width;
     contents_.height = size.height;
     dirty_.clear();
-    app_.backend(RuntimeKey{}).resizeWindow(window_, size);
+    app_.windowSystem(Badge<Form>{}).resizeWindow(window_, size);
     invalidate({0, 0, size.width, size.height});
 }
 
@@ -81,7 +81,7 @@ void Form::setVisible(bool visible) {
     visible_ = visible;
     // A press made before the window was hidden or shown is no half of a click on it now.
     pressed_ = nullptr;
-    app_.setWindowVisible(RuntimeKey{}, window_, visible);
+    app_.setWindowVisible(Badge<Form>{}, window_, visible);
     // A window that appears is drawn whole; what it showed before it was hidden is gone.
     if (visible) invalidate({0, 0, contents_.width, contents_.height});
 }
@@ -102,15 +102,17 @@ void Form::setBackColour(std::uint32_t colour) {
 }
 
 void Form::setIcon(const Picture& icon) {
-    if (icon) app_.backend(RuntimeKey{}).setIcon(window_, *icon);
+    if (icon) app_.windowSystem(Badge<Form>{}).setIcon(window_, *icon);
 }
 
 void Form::setCaption(const std::string& caption) {
     caption_ = caption;
-    app_.backend(RuntimeKey{}).setTitle(window_, caption);
+    app_.windowSystem(Badge<Form>{}).setTitle(window_, caption);
 }
 
-void Form::invalidate(RuntimeKey, const PixelRect& rect) { invalidate(rect); }
+void Form::invalidate(Badge<Control>, const PixelRect& rect) { invalidate(rect); }
+
+void Form::exposed(Badge<Application>) { invalidate({0, 0, contents_.width, contents_.height}); }
 
 void Form::invalidate(const PixelRect& rect) {
     const PixelRect clipped = rect.intersect({0, 0, contents_.width, contents_.height});
@@ -121,7 +123,7 @@ void Form::invalidate(const PixelRect& rect) {
         return waiting.intersect(clipped) == clipped;
     });
     if (!covered) dirty_.push_back(clipped);
-    app_.scheduleFlush(RuntimeKey{}, *this);
+    app_.scheduleFlush(Badge<Form>{}, *this);
 }
 
 void Form::compose(const PixelRect& rect) {
@@ -140,11 +142,11 @@ void Form::compose(const PixelRect& rect) {
     }
 }
 
-void Form::flush(RuntimeKey) {
+void Form::flush(Badge<Application>) {
     if (dirty_.empty() || !visible_) return;
     if (contents_.pixels.empty()) contents_.pixels.resize(static_cast<std::size_t>(contents_.width) * contents_.height);
     for (const PixelRect& rect : dirty_) compose(rect);
-    app_.backend(RuntimeKey{}).present(window_, contents_, dirty_);
+    app_.windowSystem(Badge<Form>{}).present(window_, contents_, dirty_);
     dirty_.clear();
 }
 
@@ -162,19 +164,19 @@ Control* Form::pointerTarget(PixelPoint position) const {
     return controlAt(position);
 }
 
-void Form::pointerMoved(RuntimeKey, PixelPoint position) {
+void Form::pointerMoved(Badge<Application>, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (!control || control->pointerMove(position)) return;
     if (control->MouseMove) control->MouseMove();
 }
 
-void Form::pointerPressed(RuntimeKey, MouseButton button, PixelPoint position) {
+void Form::pointerPressed(Badge<Application>, MouseButton button, PixelPoint position) {
     Control* control = pointerTarget(position);
     if (control && control->pointerDown(button, position)) return;
     if (button == MouseButton::left) pressed_ = control;
 }
 
-void Form::pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks) {
+void Form::pointerReleased(Badge<Application>, MouseButton button, PixelPoint position, int clicks) {
     Control* control = pointerTarget(position);
     if (control && control->pointerUp(button, position)) return;
     if (button != MouseButton::left) return;

@@ -6,18 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "runtime/backend.h"
+#include "runtime/badge.h"
 #include "runtime/control.h"
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/picture.h"
 #include "runtime/picture_rule.h"
 #include "runtime/picture_scaling.h"
-#include "runtime/runtime_key.h"
+#include "runtime/window_system.h"
 
 namespace rt {
 
 class Application;
+namespace testing {
+struct RuntimeAccess;
+}
 
 // A borderless window of the forms runtime. It is created hidden when the form is first used,
 // holds its geometry in twips, composes its controls into its own contents and puts on the screen
@@ -60,22 +63,26 @@ public:
     // The control that receives pointer events at `position`: the top-most one containing it.
     Control* controlAt(PixelPoint position) const;
 
-    // --- Used by the runtime only ---
-    const Image& contents(RuntimeKey) const { return contents_; }
-    void invalidate(RuntimeKey, const PixelRect& rect);
+    // --- Used by the runtime only, each by the one class whose badge it takes ---
+    // A control asks for its rectangle to be drawn again.
+    void invalidate(Badge<Control>, const PixelRect& rect);
     // Draws what was invalidated and presents it, if the window is shown.
-    void flush(RuntimeKey);
+    void flush(Badge<Application>);
+    // The window system lost what the window showed: all of it is drawn again.
+    void exposed(Badge<Application>);
     // The window moved to a monitor of another scale: it takes its size there and is drawn anew.
-    void scaleChanged(RuntimeKey);
-    void pointerMoved(RuntimeKey, PixelPoint position);
-    void pointerPressed(RuntimeKey, MouseButton button, PixelPoint position);
-    void pointerReleased(RuntimeKey, MouseButton button, PixelPoint position, int clicks = 1);
+    void scaleChanged(Badge<Application>);
+    void pointerMoved(Badge<Application>, PixelPoint position);
+    void pointerPressed(Badge<Application>, MouseButton button, PixelPoint position);
+    void pointerReleased(Badge<Application>, MouseButton button, PixelPoint position, int clicks = 1);
     // What lists the pictures prepareToShow will decode, while the form has not yet been shown: the
     // runtime may call it and decode them ahead, off the window's thread. Empty once shown.
-    std::function<std::vector<PictureRequest>()> picturesToPrepare(RuntimeKey) const {
+    std::function<std::vector<PictureRequest>()> picturesToPrepare(Badge<Application>) const {
         if (prepared_) return {};
         return [this] { return picturesDecodedOnFirstShow(); };
     }
+    // What the window's contents hold now, for the tests to compare with what was presented.
+    const Image& contents(Badge<testing::RuntimeAccess>) const { return contents_; }
 
 protected:
     // Called once, just before the window first appears. A form created long before it is shown (the menu,

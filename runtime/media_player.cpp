@@ -37,8 +37,8 @@ void MediaPlayer::start() {
     options.mute = settings.mute;
     options.rate = settings.rate;
     options.playCount = std::max(1, settings.playCount);
-    const Application& app = form().app();
-    playback_ = app.playbackFactory(RuntimeKey{})(app.backend(RuntimeKey{}).nativePath(url_), options, *this);
+    Application& app = form().app();
+    playback_ = app.playbackFactory(Badge<MediaPlayer>{})(app.shownPath(url_), options, *this);
 }
 
 void MediaPlayer::play() {
@@ -102,7 +102,7 @@ void MediaPlayer::applyState(PlayState state) {
     if (state == state_) return;
     state_ = state;
     // The intro is on the screen: a good time to ready what comes after it, away from its start.
-    if (state == PlayState::playing) form().app().preparePicturesAhead(RuntimeKey{});
+    if (state == PlayState::playing) form().app().preparePicturesAhead(Badge<MediaPlayer>{});
     if (PlayStateChange) PlayStateChange(static_cast<std::int32_t>(state));
 }
 

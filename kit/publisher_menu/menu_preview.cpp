@@ -16,6 +16,7 @@
 #include "menu/form1.h"
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "runtime/sdl/surface.h"
 
@@ -59,20 +60,21 @@ std::string boxMessage(std::string message, const std::string& menuPath, rt::Lan
 std::optional<std::vector<Shot>> shoot(const std::vector<std::uint8_t>& file, std::string& why, double scale,
                                        rt::Language language) {
     rt::headless::HeadlessBackend backend;
+    rt::headless::HeadlessSystem system;
     backend.desktopScale = scale;
     // A screen the menu fits on at either scale: on a smaller one it would be drawn at less than 2.
     backend.screen = {3840, 2160};
     const std::string suffix = scale == 1.0 ? ".png" : "_2x.png";
-    backend.folder = programFolder;
+    system.folder = programFolder;
     const std::string menuPath = std::string(programFolder) + "\\" + menufile::fileName;
-    backend.onReadFile = [&](const std::string& formPath) -> std::optional<std::vector<std::uint8_t>> {
+    system.onReadFile = [&](const std::string& formPath) -> std::optional<std::vector<std::uint8_t>> {
         if (formPath == menuPath) return file;
         return std::nullopt;
     };
     // The Linux program's own decoder: what does not decode here does not decode on the disc.
     backend.onDecodePicture = [](std::span<const std::uint8_t> bytes) { return rt::sdl::decodePicture(bytes); };
 
-    rt::Application app{backend};
+    rt::Application app{backend, system};
     app.setLanguage(language);
     const auto failed = [&] {
         if (app.errorBox()) {

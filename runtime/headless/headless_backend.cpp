@@ -40,27 +40,27 @@ std::vector<std::int16_t> RecordingAudio::samples() const {
     return samples_;
 }
 
-void HeadlessBackend::push(BackendEvent event) {
+void HeadlessBackend::push(WindowEvent event) {
     std::lock_guard lock(eventMutex_);
     events_.push_back(event);
     eventArrived_.notify_one();
 }
 
 void HeadlessBackend::moveMouse(WindowHandle window, PixelPoint at) {
-    push({.kind = BackendEvent::Kind::mouseMove, .window = window, .position = at});
+    push({.kind = WindowEvent::Kind::mouseMove, .window = window, .position = at});
 }
 
 void HeadlessBackend::click(WindowHandle window, PixelPoint at, MouseButton button) {
-    push({.kind = BackendEvent::Kind::mouseDown, .window = window, .position = at, .button = button});
-    push({.kind = BackendEvent::Kind::mouseUp, .window = window, .position = at, .button = button});
+    push({.kind = WindowEvent::Kind::mouseDown, .window = window, .position = at, .button = button});
+    push({.kind = WindowEvent::Kind::mouseUp, .window = window, .position = at, .button = button});
 }
 
 void HeadlessBackend::pressKey(WindowHandle window, Key key, int keyCode) {
-    push({.kind = BackendEvent::Kind::keyDown, .window = window, .key = key, .keyCode = keyCode});
+    push({.kind = WindowEvent::Kind::keyDown, .window = window, .key = key, .keyCode = keyCode});
 }
 
 void HeadlessBackend::liftKey(WindowHandle window, Key key, int keyCode) {
-    push({.kind = BackendEvent::Kind::keyUp, .window = window, .key = key, .keyCode = keyCode});
+    push({.kind = WindowEvent::Kind::keyUp, .window = window, .key = key, .keyCode = keyCode});
 }
 
 void HeadlessBackend::typeKey(WindowHandle window, Key key) {
@@ -116,7 +116,7 @@ void HeadlessBackend::moveToScale(WindowHandle window, double scale) {
     const double ratio = scale / record.scale;
     record.scale = scale;
     record.size = {static_cast<int>(record.size.width * ratio), static_cast<int>(record.size.height * ratio)};
-    push({.kind = BackendEvent::Kind::scaleChanged, .window = window});
+    push({.kind = WindowEvent::Kind::scaleChanged, .window = window});
 }
 
 void HeadlessBackend::setVisible(WindowHandle window, bool visible) {
@@ -137,20 +137,20 @@ void HeadlessBackend::present(WindowHandle window, const Image& contents, std::s
     ++record.presents;
 }
 
-BackendEvent HeadlessBackend::waitEvent() {
+WindowEvent HeadlessBackend::waitEvent() {
     std::unique_lock lock(eventMutex_);
     eventArrived_.wait_for(lock, std::chrono::milliseconds(50),
                            [this] { return !events_.empty() || pendingWakes_ > 0; });
     if (pendingWakes_ > 0) {
         --pendingWakes_;
-        return {.kind = BackendEvent::Kind::wake};
+        return {.kind = WindowEvent::Kind::wake};
     }
     if (!events_.empty()) {
-        BackendEvent event = events_.front();
+        WindowEvent event = events_.front();
         events_.pop_front();
         return event;
     }
-    return {.kind = BackendEvent::Kind::wake};
+    return {.kind = WindowEvent::Kind::wake};
 }
 
 bool HeadlessBackend::idle() {
@@ -162,30 +162,6 @@ void HeadlessBackend::wake() {
     std::lock_guard lock(eventMutex_);
     ++pendingWakes_;
     eventArrived_.notify_one();
-}
-
-void HeadlessBackend::logError(const std::string&, const std::string& text) { errors.push_back(text); }
-
-long HeadlessBackend::startProcess(const ProcessRequest& request) {
-    if (onStartProcess) return onStartProcess(request);
-    startedProcesses.push_back(request);
-    return 1000 + static_cast<long>(startedProcesses.size());
-}
-
-std::string HeadlessBackend::nativePath(const std::string& formPath) {
-    return onNativePath ? onNativePath(formPath) : formPath;
-}
-
-std::unique_ptr<TextFile> HeadlessBackend::openTextFile(const std::string& formPath) {
-    if (onOpenTextFile) return onOpenTextFile(formPath);
-    throw RuntimeError(error::fileNotFound, RuntimeMessage::fileNotFound, {formPath});
-}
-
-std::optional<std::vector<std::uint8_t>> HeadlessBackend::readFile(const std::string& formPath, std::size_t limit) {
-    if (!onReadFile) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> bytes = onReadFile(formPath);
-    if (bytes && bytes->size() > limit) throw RuntimeError(error::pathAccess, RuntimeMessage::fileTooLarge, {formPath});
-    return bytes;
 }
 
 Picture HeadlessBackend::decodePicture(std::span<const std::uint8_t> bytes) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/backend.h"
+#include "runtime/window_system.h"
 
 namespace rt::headless {
 
@@ -45,9 +45,9 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
-// The backend for tests: windows are records, events are injected, and every call that would
+// The window system for tests: windows are records, events are injected, and every call that would
 // reach the desktop is recorded instead.
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public WindowSystem {
 public:
     struct Window {
         PixelSize size;
@@ -68,21 +68,13 @@ public:
     double desktopScale = 1.0;
     // What panels leave of the screen, for every window; unset, the whole screen.
     std::optional<PixelRect> usableArea;
-    std::string folder = "/disc";
     bool audioAvailable = true;
-    // Replaces the default start-program behaviour (record and return a task number).
-    std::function<long(const ProcessRequest&)> onStartProcess;
-    // The platform's rules for paths, text files and pictures, which the core leaves to the
-    // platform. Tests give the host system's own; unset, a path is kept as it is, and no text file
-    // opens and no picture decodes.
-    std::function<std::string(const std::string& formPath)> onNativePath;
-    std::function<std::unique_ptr<TextFile>(const std::string& formPath)> onOpenTextFile;
-    // A file readFile finds, by its form path; nothing means no such file. Unset, no file is there.
-    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& formPath)> onReadFile;
+    // The platform's decoder, which the core leaves to the platform. Tests give the host system's
+    // own; unset, no picture decodes.
     std::function<Picture(std::span<const std::uint8_t> bytes)> onDecodePicture;
 
     // --- Driving ---
-    void push(BackendEvent event);
+    void push(WindowEvent event);
     void moveMouse(WindowHandle window, PixelPoint at);
     void click(WindowHandle window, PixelPoint at, MouseButton button = MouseButton::left);
     // A key pressed and released on the window; pressKey and liftKey give each half alone, the code
@@ -101,17 +93,12 @@ public:
     const Window& window(WindowHandle handle) const { return windows_.at(handle); }
     std::vector<WindowHandle> windowHandles() const;
     std::optional<WindowHandle> windowTitled(const std::string& title) const;
-    // The messages of the errors written to the error output.
-    std::vector<std::string> errors;
-    std::vector<ProcessRequest> startedProcesses;
-    std::vector<std::string> openedAddresses;
-    std::vector<int> openedShowCommands;  // how each opened address asked to be shown
     RecordingAudio* lastAudio = nullptr;
     // Sequence of calls that change what is on the screen, by window title, e.g. "show Intro",
     // "hide Intro", "move Menu", "front Menu".
     std::vector<std::string> log;
 
-    // --- Backend ---
+    // --- WindowSystem ---
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
     void destroyWindow(WindowHandle window) override;
     void setIcon(WindowHandle window, const Image& icon) override;
@@ -124,22 +111,12 @@ public:
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
     // Returns the next injected event; with none waiting, waits briefly for a wake-up and
     // otherwise reports a wake so that test loops can look at the clock.
-    BackendEvent waitEvent() override;
+    WindowEvent waitEvent() override;
     void wake() override;
     PixelSize screenSize() override { return screen; }
     PixelRect workArea(WindowHandle) override {
         return usableArea.value_or(PixelRect{0, 0, screen.width, screen.height});
     }
-    std::string programFolder() override { return folder; }
-    void logError(const std::string& title, const std::string& text) override;
-    void openAddress(const std::string& address, int showCommand) override {
-        openedAddresses.push_back(address);
-        openedShowCommands.push_back(showCommand);
-    }
-    long startProcess(const ProcessRequest& request) override;
-    std::string nativePath(const std::string& formPath) override;
-    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) override;
     Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }
@@ -149,7 +126,7 @@ private:
     WindowHandle nextHandle_ = 1;
     std::mutex eventMutex_;
     std::condition_variable eventArrived_;
-    std::deque<BackendEvent> events_;
+    std::deque<WindowEvent> events_;
     int pendingWakes_ = 0;
     VirtualClock clock_;
     std::vector<std::unique_ptr<RecordingAudio>> keptAudio_;

@@ -60,8 +60,9 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
     if (singleStart.handedOver()) return 0;
     posix::LaterStartAnswerer laterStarts(singleStart.listeningSocket());
     try {
+        // The two ports the application is given: the window system and the system services.
         posix::PosixSystem system;
-        sdl::SdlBackend backend(system);
+        sdl::SdlBackend backend;
         // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
         // them beside the window (see DeferredPlaybackFactory) instead of the window waiting for them. The loading
         // starts once the window system has started: it needs the system's loader, which serves one thread at a time.
@@ -84,7 +85,7 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         } forgetHandlerBeforeTheBackendGoes{quitSignals};
         int status = 0;
         {
-            Application app(backend);
+            Application app(backend, system);
             app.setLanguage(languageFromLocale(posix::localeVariables()));
             // A disc drive is idle while the player's libraries load: it can be fetching the file's first bytes by
             // then, so that the player's first read finds them in the system's cache. Only a hint, given here on

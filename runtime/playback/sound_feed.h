@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/backend.h"
+#include "runtime/window_system.h"
 
 namespace rt::playback {
 

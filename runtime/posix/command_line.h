@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/backend.h"
 #include "runtime/leading_program.h"
+#include "runtime/system_services.h"
 
 namespace rt::posix {
 

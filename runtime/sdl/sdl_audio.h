@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "runtime/backend.h"
+#include "runtime/window_system.h"
 
 namespace rt::sdl {
 

@@ -90,7 +90,7 @@ double requireUsableScreen() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(SystemServices& system) : system_(system) {
+SdlBackend::SdlBackend() {
     // The window surface must stay in software: an accelerated one would bring up OpenGL, which
     // costs a fifth of a second and most of the memory the program would otherwise use.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -247,8 +247,8 @@ void SdlBackend::present(WindowHandle handle, const Image& contents, std::span<c
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
-BackendEvent SdlBackend::waitEvent() {
-    using Kind = BackendEvent::Kind;
+WindowEvent SdlBackend::waitEvent() {
+    using Kind = WindowEvent::Kind;
     SDL_Event event;
     for (;;) {
         if (SDL_WaitEvent(&event) == 0) return {.kind = Kind::quit};
@@ -319,34 +319,6 @@ PixelRect SdlBackend::workArea(WindowHandle handle) {
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};
     if (SDL_GetDisplayBounds(0, &screen) != 0) screen = {};
     return {usable.x - screen.x, usable.y - screen.y, usable.w, usable.h};
-}
-
-std::string SdlBackend::programFolder() {
-    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
-    std::string folder = base ? base.get() : ".";
-    // The folder is named without a final separator, as the forms add their own.
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
-void SdlBackend::logError(const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-}
-
-void SdlBackend::openAddress(const std::string& address, int showCommand) { system_.openAddress(address, showCommand); }
-
-long SdlBackend::startProcess(const ProcessRequest& request) { return system_.startProcess(request); }
-
-std::string SdlBackend::nativePath(const std::string& formPath) {
-    return system_.nativePath(formPath, programFolder());
-}
-
-std::unique_ptr<TextFile> SdlBackend::openTextFile(const std::string& formPath) {
-    return system_.openTextFile(formPath, programFolder());
-}
-
-std::optional<std::vector<std::uint8_t>> SdlBackend::readFile(const std::string& formPath, std::size_t limit) {
-    return system_.readFile(formPath, programFolder(), limit);
 }
 
 Picture SdlBackend::decodePicture(std::span<const std::uint8_t> bytes) { return sdl::decodePicture(bytes); }

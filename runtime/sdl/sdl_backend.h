@@ -5,20 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "runtime/backend.h"
 #include "runtime/sdl/x11_presenter.h"
+#include "runtime/window_system.h"
 
 struct SDL_Window;
 
 namespace rt::sdl {
 
-// The backend on SDL2. Windows draw through SDL's window surface, the software path: no renderer
+// The window system on SDL2. Windows draw through SDL's window surface, the software path: no renderer
 // and no OpenGL context is ever created, which keeps start-up fast and the footprint small.
-class SdlBackend final : public Backend {
+class SdlBackend final : public WindowSystem {
 public:
-    // Raises std::runtime_error when there is no display to open. What is not a window's, such as
-    // starting programs and reading files, goes to `system`, which must outlive the backend.
-    explicit SdlBackend(SystemServices& system);
+    // Raises std::runtime_error when there is no display to open.
+    SdlBackend();
     ~SdlBackend() override;
 
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
@@ -31,19 +30,12 @@ public:
     void setVisible(WindowHandle window, bool visible) override;
     void bringToFront(WindowHandle window) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
-    BackendEvent waitEvent() override;
+    WindowEvent waitEvent() override;
     void wake() override;
     // Thread-safe: asks the event loop to end the program, as the window system's quit does.
     void requestQuit();
     PixelSize screenSize() override;
     PixelRect workArea(WindowHandle window) override;
-    std::string programFolder() override;
-    void logError(const std::string& title, const std::string& text) override;
-    void openAddress(const std::string& address, int showCommand) override;
-    long startProcess(const ProcessRequest& request) override;
-    std::string nativePath(const std::string& formPath) override;
-    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) override;
     Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }
@@ -51,7 +43,6 @@ public:
 private:
     SDL_Window* windowOf(WindowHandle handle) const;
 
-    SystemServices& system_;
     std::uint32_t wakeEventType_ = 0;
     double scale_ = 1.0;
     std::map<WindowHandle, SDL_Window*> windows_;

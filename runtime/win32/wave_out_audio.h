@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/backend.h"
+#include "runtime/window_system.h"
 
 namespace rt::win32 {
 

@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -34,13 +33,13 @@ Key keyOf(WPARAM virtualKey, LPARAM flags) {
 }
 
 struct PointerMessage {
-    BackendEvent::Kind kind;
+    WindowEvent::Kind kind;
     MouseButton button;
     int clicks;  // 0: the release keeps the count of its press
 };
 
 std::optional<PointerMessage> pointerMessage(UINT message) {
-    using Kind = BackendEvent::Kind;
+    using Kind = WindowEvent::Kind;
     switch (message) {
         case WM_LBUTTONDOWN:
             return PointerMessage{Kind::mouseDown, MouseButton::left, 1};
@@ -65,25 +64,10 @@ std::optional<PointerMessage> pointerMessage(UINT message) {
     }
 }
 
-bool isInput(const BackendEvent& event) {
-    using Kind = BackendEvent::Kind;
+bool isInput(const WindowEvent& event) {
+    using Kind = WindowEvent::Kind;
     return event.kind == Kind::mouseDown || event.kind == Kind::mouseUp || event.kind == Kind::keyDown ||
            event.kind == Kind::keyUp;
-}
-
-std::string exeFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return ".";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return narrow(slash == std::wstring::npos ? L"." : path.substr(0, slash));
 }
 
 PixelRect pixelRectOf(const RECT& rect) {
@@ -92,7 +76,7 @@ PixelRect pixelRectOf(const RECT& rect) {
 
 }  // namespace
 
-Win32Backend::Win32Backend(SystemServices& system) : system_(system), programFolder_(exeFolder()) {
+Win32Backend::Win32Backend() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     // Double-clicks are reported as such, so that a double-click counts as on other systems.
@@ -135,11 +119,11 @@ LRESULT Win32Backend::handleWake(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == wakeMessage) {
         // Cleared before the event is queued: a wake() from now on posts again, so none is lost.
         wakePending_.store(false);
-        events_.push_back({.kind = BackendEvent::Kind::wake});
+        events_.push_back({.kind = WindowEvent::Kind::wake});
         return 0;
     }
     if (message == quitMessage) {
-        events_.push_back({.kind = BackendEvent::Kind::quit});
+        events_.push_back({.kind = WindowEvent::Kind::quit});
         return 0;
     }
     return DefWindowProcW(messageWindow_, message, wParam, lParam);
@@ -148,7 +132,7 @@ LRESULT Win32Backend::handleWake(UINT message, WPARAM wParam, LPARAM lParam) {
 void Win32Backend::pointerEvent(WindowHandle window, PopupWindow& popup, UINT message, LPARAM lParam) {
     const PointerMessage pointer = *pointerMessage(message);
     int clicks = pointer.clicks;
-    if (pointer.kind == BackendEvent::Kind::mouseDown) {
+    if (pointer.kind == WindowEvent::Kind::mouseDown) {
         popup.pressClicks = clicks;
         // The release is reported to this window wherever the pointer is then, as a press and its
         // release belong together.
@@ -168,7 +152,7 @@ void Win32Backend::pointerEvent(WindowHandle window, PopupWindow& popup, UINT me
 }
 
 LRESULT Win32Backend::handle(WindowHandle window, PopupWindow& popup, UINT message, WPARAM wParam, LPARAM lParam) {
-    using Kind = BackendEvent::Kind;
+    using Kind = WindowEvent::Kind;
     if (pointerMessage(message)) {
         pointerEvent(window, popup, message, lParam);
         return 0;
@@ -263,7 +247,7 @@ void Win32Backend::destroyWindow(WindowHandle handle) {
     std::unique_ptr<PopupWindow> window = std::move(found->second);
     windows_.erase(found);
     window.reset();
-    std::erase_if(events_, [handle](const BackendEvent& event) { return event.window == handle; });
+    std::erase_if(events_, [handle](const WindowEvent& event) { return event.window == handle; });
     if (lastShown_ == handle) lastShown_ = 0;
 }
 
@@ -333,16 +317,16 @@ void Win32Backend::present(WindowHandle handle, const Image& contents, std::span
     if (PopupWindow* window = windowOf(handle)) window->present(contents, dirty);
 }
 
-BackendEvent Win32Backend::waitEvent() {
+WindowEvent Win32Backend::waitEvent() {
     for (;;) {
         if (!events_.empty()) {
-            BackendEvent event = events_.front();
+            WindowEvent event = events_.front();
             events_.pop_front();
             return event;
         }
         MSG message;
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) return {.kind = BackendEvent::Kind::quit};
+        if (got == 0 || got == -1) return {.kind = WindowEvent::Kind::quit};
         DispatchMessageW(&message);
     }
 }
@@ -371,44 +355,12 @@ PixelRect Win32Backend::workArea(WindowHandle handle) {
     return SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0) ? pixelRectOf(primary) : PixelRect{};
 }
 
-std::string Win32Backend::programFolder() { return programFolder_; }
-
-void Win32Backend::logError(const std::string& title, const std::string& text) {
-    // A windowed program has no console; when it was started from one, or with its error output
-    // sent somewhere, the message goes there as UTF-8, as on other systems.
-    const std::string line = title + ": " + text + "\n";
-    HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    if (output && output != INVALID_HANDLE_VALUE) {
-        WriteFile(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
-    OutputDebugStringW(widen(line).c_str());
-}
-
 bool Win32Backend::showErrorMessage(const std::string& title, const std::string& text) {
     // Over the window the reader last saw, which it keeps from being used until the box is closed.
     PopupWindow* owner = windowOf(lastShown_);
     MessageBoxW(owner && IsWindowVisible(owner->hwnd()) ? owner->hwnd() : nullptr, widen(text).c_str(),
                 widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return true;
-}
-
-void Win32Backend::openAddress(const std::string& address, int showCommand) {
-    system_.openAddress(address, showCommand);
-}
-
-long Win32Backend::startProcess(const ProcessRequest& request) { return system_.startProcess(request); }
-
-std::string Win32Backend::nativePath(const std::string& formPath) {
-    return system_.nativePath(formPath, programFolder_);
-}
-
-std::unique_ptr<TextFile> Win32Backend::openTextFile(const std::string& formPath) {
-    return system_.openTextFile(formPath, programFolder_);
-}
-
-std::optional<std::vector<std::uint8_t>> Win32Backend::readFile(const std::string& formPath, std::size_t limit) {
-    return system_.readFile(formPath, programFolder_, limit);
 }
 
 Picture Win32Backend::decodePicture(std::span<const std::uint8_t> bytes) { return win32::decodePicture(bytes); }

@@ -8,22 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "runtime/backend.h"
 #include "runtime/win32/monitor_dpi.h"
 #include "runtime/win32/popup_window.h"
+#include "runtime/window_system.h"
 
 namespace rt::win32 {
 
-// The backend on the Windows API: popup windows drawn from device-independent bitmaps, events
+// The window system on the Windows API: popup windows drawn from device-independent bitmaps, events
 // from the thread's message loop, pictures through WIC and sound through waveOut. The program's
 // manifest declares it aware of each monitor's scale, so Windows never stretches its windows: each
 // is drawn in device pixels at the scale of the monitor it is on (monitor_dpi.h), and so keeps the
 // size the reader expects in the desktop's logical pixels with the art at its full sharpness.
-class Win32Backend final : public Backend {
+class Win32Backend final : public WindowSystem {
 public:
-    // What is not a window's, such as starting programs and reading files, goes to `system`, which
-    // must outlive the backend. COM must be initialised on this thread.
-    explicit Win32Backend(SystemServices& system);
+    // COM must be initialised on this thread.
+    Win32Backend();
     ~Win32Backend() override;
 
     WindowHandle createWindow(PixelSize size, const std::string& title) override;
@@ -36,20 +35,13 @@ public:
     void setVisible(WindowHandle window, bool visible) override;
     void bringToFront(WindowHandle window) override;
     void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) override;
-    BackendEvent waitEvent() override;
+    WindowEvent waitEvent() override;
     void wake() override;
     // Thread-safe: asks the event loop to end the program, as the end of the session does.
     void requestQuit();
     PixelSize screenSize() override;
     PixelRect workArea(WindowHandle window) override;
-    std::string programFolder() override;
-    void logError(const std::string& title, const std::string& text) override;
     bool showErrorMessage(const std::string& title, const std::string& text) override;
-    void openAddress(const std::string& address, int showCommand) override;
-    long startProcess(const ProcessRequest& request) override;
-    std::string nativePath(const std::string& formPath) override;
-    std::unique_ptr<TextFile> openTextFile(const std::string& formPath) override;
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) override;
     Picture decodePicture(std::span<const std::uint8_t> bytes) override;
     std::unique_ptr<AudioOutput> openAudio(int sampleRate, int channels) override;
     Clock& clock() override { return clock_; }
@@ -63,12 +55,10 @@ private:
     WindowHandle handleOf(HWND hwnd) const;
     void dropQueuedInput();
 
-    SystemServices& system_;
     MonitorDpi monitorDpi_;
-    std::string programFolder_;
     HWND messageWindow_ = nullptr;  // receives the wake-ups and quit requests of other threads
     std::atomic<bool> wakePending_{false};
-    std::deque<BackendEvent> events_;
+    std::deque<WindowEvent> events_;
     std::map<WindowHandle, std::unique_ptr<PopupWindow>> windows_;
     WindowHandle nextHandle_ = 1;
     WindowHandle lastShown_ = 0;

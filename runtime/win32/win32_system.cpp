@@ -21,6 +21,21 @@ bool SystemFileLookup::isFile(const std::string& path) const {
 
 namespace {
 
+std::string exeFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return ".";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return narrow(slash == std::wstring::npos ? L"." : path.substr(0, slash));
+}
+
 std::string windowsFolder() {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
@@ -66,6 +81,8 @@ long startThroughShell(const ShellRequest& request, WORD showCommand) {
 
 }  // namespace
 
+Win32System::Win32System() : programFolder_(exeFolder()) {}
+
 long Win32System::startProcess(const ProcessRequest& request) {
     const WindowsCommand command =
         resolveCommandLine(request.commandLine, request.programFolder, windowsFolder(), SystemFileLookup());
@@ -102,12 +119,11 @@ void Win32System::openAddress(const std::string& address, int showCommand) {
                   showCommand == 0 ? SW_HIDE : SW_SHOWNORMAL);
 }
 
-std::unique_ptr<TextFile> Win32System::openTextFile(const std::string& formPath, const std::string&) {
+std::unique_ptr<TextFile> Win32System::openTextFile(const std::string& formPath) {
     return std::make_unique<TextInputFile>(formPath);
 }
 
-std::optional<std::vector<std::uint8_t>> Win32System::readFile(const std::string& formPath, const std::string&,
-                                                               std::size_t limit) {
+std::optional<std::vector<std::uint8_t>> Win32System::readFile(const std::string& formPath, std::size_t limit) {
     struct Handle {
         HANDLE value;
         ~Handle() {
@@ -135,6 +151,18 @@ std::optional<std::vector<std::uint8_t>> Win32System::readFile(const std::string
         done += got;
     }
     return bytes;
+}
+
+void Win32System::logError(const std::string& title, const std::string& text) {
+    // A windowed program has no console; when it was started from one, or with its error output
+    // sent somewhere, the message goes there as UTF-8, as on other systems.
+    const std::string line = title + ": " + text + "\n";
+    HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (output && output != INVALID_HANDLE_VALUE) {
+        WriteFile(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+    OutputDebugStringW(widen(line).c_str());
 }
 
 }  // namespace rt::win32

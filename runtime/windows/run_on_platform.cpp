@@ -43,11 +43,12 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         // COM for this thread (as the shell and the imaging component need it) and Media
         // Foundation, for as long as the windows live.
         mediafoundation::MediaFoundation mediaFoundation;
+        // The two ports the application is given: the window system and the system services.
         win32::Win32System system;
-        win32::Win32Backend backend(system);
+        win32::Win32Backend backend;
         int status = 0;
         {
-            Application app(backend);
+            Application app(backend, system);
             // The language Windows shows its own menus and dialogs in, as a forms runtime's messages follow it.
             app.setLanguage(languageFromWindowsLanguageId(GetUserDefaultUILanguage()));
             PlaybackFactory player = playback::playerFactory(

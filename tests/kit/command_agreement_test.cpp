@@ -12,6 +12,7 @@
 #include "kit/disc/disc_folder.h"
 #include "menu/form1.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/unit/test_support.h"
 
@@ -28,14 +29,15 @@ struct MenuOutcome {
 
 MenuOutcome clickMenu(const DiscFolder& disc, rt::PixelPoint button) {
     test::HostBackend backend;
-    backend.folder = disc.folder().string();
-    rt::Application app(backend);
+    test::HostSystem system;
+    system.folder = disc.folder().string();
+    rt::Application app(backend, system);
     app.start<Form1>();
     backend.click(app.form<Form1>().hWnd(), button);
     test::pump(app, backend);
     MenuOutcome outcome;
-    if (!backend.errors.empty()) outcome.error = backend.errors[0];
-    if (!backend.startedPrograms.empty()) outcome.started = backend.startedPrograms[0];
+    if (!system.errors.empty()) outcome.error = system.errors[0];
+    if (!system.startedPrograms.empty()) outcome.started = system.startedPrograms[0];
     return outcome;
 }
 

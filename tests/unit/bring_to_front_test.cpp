@@ -23,7 +23,8 @@ public:
 
 struct Program {
     rt::headless::HeadlessBackend backend;
-    rt::Application app{backend};
+    rt::headless::HeadlessSystem system;
+    rt::Application app{backend, system};
 
     // What a later start's request brought to the front, asked from a thread of its own as the
     // platform's listener asks.

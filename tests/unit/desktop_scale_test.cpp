@@ -16,6 +16,7 @@
 #include "startup/form2.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 
 namespace {
 
@@ -58,14 +59,15 @@ TEST(DesktopScale, ReadFromXftDpiAndTheGdkVariables) {
 
 struct ScaledStart {
     test::HostBackend backend;
+    test::HostSystem system;
     std::unique_ptr<rt::Application> app;
 
     ScaledStart(double scale, rt::PixelSize screen, std::optional<rt::PixelRect> workArea = std::nullopt) {
         backend.desktopScale = scale;
         backend.screen = screen;
         backend.usableArea = workArea;
-        backend.onStartProcess = [](const rt::ProcessRequest&) { return 1L; };
-        app = std::make_unique<rt::Application>(backend);
+        system.onStartProcess = [](const rt::ProcessRequest&) { return 1L; };
+        app = std::make_unique<rt::Application>(backend, system);
         app->start<Form2>();
     }
     const rt::headless::HeadlessBackend::Window& windowOf(rt::Form& form) const { return backend.window(form.hWnd()); }
@@ -172,8 +174,9 @@ TEST(DesktopScale, WindowCrossingToAMonitorWhereItWouldNotFitTakesTheLargestScal
                           {1.75, 1.75, {1395, 1047}},
                           {1.0, 1.0, {797, 598}}};
     test::HostBackend backend;
+    test::HostSystem system;
     backend.screen = {1920, 1080};
-    rt::Application app(backend);
+    rt::Application app(backend, system);
     app.start<Form1>();
     Form1& menu = app.form<Form1>();
     for (const Step& step : steps) {
@@ -210,7 +213,7 @@ protected:
     ScaledPublisherMenu() {
         folder_ = std::filesystem::temp_directory_path() / ("discmenu-scaled-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        backend.folder = folder_.string();
+        system.folder = folder_.string();
     }
     ~ScaledPublisherMenu() override { std::filesystem::remove_all(folder_); }
     void putMenuFile(const std::vector<std::uint8_t>& bytes) {
@@ -220,7 +223,7 @@ protected:
     const rt::Image& showMenuAt(double scale) {
         backend.desktopScale = scale;
         backend.screen = {3840, 2160};  // where the menu fits at every scale
-        app = std::make_unique<rt::Application>(backend);
+        app = std::make_unique<rt::Application>(backend, system);
         app->start<Form1>();
         test::pump(*app, backend);
         return backend.window(app->form<Form1>().hWnd()).screen;
@@ -229,6 +232,7 @@ protected:
 
     std::filesystem::path folder_;
     test::HostBackend backend;
+    test::HostSystem system;
     std::unique_ptr<rt::Application> app;
 };
 
@@ -268,9 +272,9 @@ TEST_F(ScaledPublisherMenu, PictureAtTwiceTheSizeOfAnotherSizeIsRefused) {
     wrong.programVersion = "test";
     putMenuFile(menufile::write(wrong));
     showMenuAt(2.0);
-    ASSERT_FALSE(backend.errors.empty());
-    EXPECT_NE(backend.errors.back().find("button03_2x is not 424 x 66 pixels"), std::string::npos)
-        << backend.errors.back();
+    ASSERT_FALSE(system.errors.empty());
+    EXPECT_NE(system.errors.back().find("button03_2x is not 424 x 66 pixels"), std::string::npos)
+        << system.errors.back();
 }
 
 }  // namespace

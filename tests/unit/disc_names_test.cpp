@@ -93,9 +93,9 @@ TEST(DiscNamesThroughTheSystemServices, ReadOnlyUpperCaseDiscFindsEveryName) {
     const DiscFolder disc({"VELK.AVI", "COMMAND.INI", "VELKBOOK/BOOK.EXE", "CONTENT/VIEWER.EXE"});
     ::chmod((disc.root() + "/VELKBOOK").c_str(), 0555);
     ::chmod(disc.root().c_str(), 0555);
-    rt::posix::PosixSystem system;
-    EXPECT_EQ(system.nativePath(disc.root() + "\\velk.avi", disc.root()), disc.root() + "/VELK.AVI");
-    EXPECT_EQ(system.openTextFile(disc.root() + "\\command.ini", disc.root())->readItem(), "COMMAND.INI");
+    rt::posix::PosixSystem system(disc.root());
+    EXPECT_EQ(system.nativePath(disc.root() + "\\velk.avi"), disc.root() + "/VELK.AVI");
+    EXPECT_EQ(system.openTextFile(disc.root() + "\\command.ini")->readItem(), "COMMAND.INI");
 
     const rt::posix::SystemProgramLookup lookup("/usr/bin:/bin");
     const rt::posix::ResolvedCommand catalogue =

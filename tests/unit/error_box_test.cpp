@@ -13,7 +13,7 @@
 
 namespace {
 
-using Kind = rt::BackendEvent::Kind;
+using Kind = rt::WindowEvent::Kind;
 
 // --- Layout ---
 
@@ -100,7 +100,8 @@ public:
 // A program whose posted task failed: the error box is up over its one window.
 struct FailedProgram {
     rt::headless::HeadlessBackend backend;
-    rt::Application app{backend};
+    rt::headless::HeadlessSystem system;
+    rt::Application app{backend, system};
     rt::WindowHandle box = 0;
 
     FailedProgram() {
@@ -112,7 +113,7 @@ struct FailedProgram {
     }
     rt::PixelRect ok() const { return app.errorBox()->layout().okButton; }
     rt::PixelPoint okCentre() const { return {ok().x + ok().width / 2, ok().y + ok().height / 2}; }
-    void send(rt::BackendEvent event) {
+    void send(rt::WindowEvent event) {
         backend.push(event);
         test::pump(app, backend);
     }
@@ -138,7 +139,7 @@ TEST(ErrorBox, AppearsCentredInFrontWithItsMessageDrawn) {
 
 struct Dismissal {
     const char* name;
-    std::vector<rt::BackendEvent> events;  // on the box's window; positions on OK are filled in
+    std::vector<rt::WindowEvent> events;  // on the box's window; positions on OK are filled in
 };
 
 class ErrorBoxDismissalTest : public ::testing::TestWithParam<Dismissal> {};
@@ -146,7 +147,7 @@ class ErrorBoxDismissalTest : public ::testing::TestWithParam<Dismissal> {};
 TEST_P(ErrorBoxDismissalTest, ClosesTheBoxAndEndsWithFailure) {
     FailedProgram program;
     ASSERT_NE(program.app.errorBox(), nullptr);
-    for (rt::BackendEvent event : GetParam().events) {
+    for (rt::WindowEvent event : GetParam().events) {
         event.window = program.box;
         if (event.kind != Kind::keyUp) event.position = program.okCentre();
         program.send(event);
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Ignored {
     const char* name;
     bool onTheForm;  // sent to the program's form instead of the box
-    std::vector<rt::BackendEvent> events;
+    std::vector<rt::WindowEvent> events;
     bool atOk;  // positions on OK rather than on the message
 };
 
@@ -180,7 +181,7 @@ TEST_P(ErrorBoxIgnoresTest, LeavesTheBoxUpAndTheFormUntouched) {
     ASSERT_NE(program.app.errorBox(), nullptr);
     const rt::PixelPoint onMessage{program.app.errorBox()->layout().messageArea.x + 5,
                                    program.app.errorBox()->layout().messageArea.y + 5};
-    for (rt::BackendEvent event : GetParam().events) {
+    for (rt::WindowEvent event : GetParam().events) {
         event.window = GetParam().onTheForm ? program.app.form<CountingForm>().hWnd() : program.box;
         if (event.kind != Kind::keyUp && event.position == rt::PixelPoint{}) {
             event.position = GetParam().atOk ? program.okCentre() : onMessage;
@@ -190,7 +191,7 @@ TEST_P(ErrorBoxIgnoresTest, LeavesTheBoxUpAndTheFormUntouched) {
     EXPECT_NE(program.app.errorBox(), nullptr);
     EXPECT_FALSE(program.app.ended());
     EXPECT_EQ(program.app.form<CountingForm>().keys, 0);
-    EXPECT_EQ(program.backend.errors.size(), 1u);
+    EXPECT_EQ(program.system.errors.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,9 +235,10 @@ TEST(ErrorBox, OkLightsUpUnderThePointerAndGoesBackWhenItLeaves) {
 
 TEST(ErrorBox, QuitWhileUpEndsAtOnceWithFailureAndLeavesNoWindow) {
     rt::headless::HeadlessBackend backend;
+    rt::headless::HeadlessSystem system;
     rt::WindowHandle box = 0;
     {
-        rt::Application app(backend);
+        rt::Application app(backend, system);
         app.start<CountingForm>();
         app.post([] { throw rt::RuntimeError(62, rt::RuntimeMessage::inputPastEnd, {"command.ini"}); });
         test::pump(app, backend);
@@ -249,6 +251,48 @@ TEST(ErrorBox, QuitWhileUpEndsAtOnceWithFailureAndLeavesNoWindow) {
     }
     for (rt::WindowHandle window : backend.windowHandles()) EXPECT_TRUE(backend.window(window).destroyed) << window;
     EXPECT_TRUE(backend.window(box).destroyed);
+}
+
+// A window system with a message box of its own, as Windows has: the box is the system's, shown once,
+// and the error is written to the system services' error output before it, where it stays whatever
+// becomes of the box. The runtime draws no box of its own, and the program ends with failure once the
+// reader has closed the system's.
+class SystemBoxBackend final : public rt::headless::HeadlessBackend {
+public:
+    explicit SystemBoxBackend(const rt::headless::HeadlessSystem& system) : system_(system) {}
+    struct Shown {
+        std::string title, text;
+        std::size_t errorsWrittenBefore;
+    };
+    std::vector<Shown> shown;
+    bool showErrorMessage(const std::string& title, const std::string& text) override {
+        shown.push_back({title, text, system_.errors.size()});
+        return true;
+    }
+
+private:
+    const rt::headless::HeadlessSystem& system_;
+};
+
+TEST(ErrorBox, WhereTheWindowSystemHasItsOwnBoxTheErrorIsWrittenOutAndShownThere) {
+    rt::headless::HeadlessSystem system;
+    SystemBoxBackend backend(system);
+    rt::Application app(backend, system);
+    app.start<CountingForm>();
+    const std::size_t windowsBefore = backend.windowHandles().size();
+    app.post([] { throw rt::RuntimeError(53, rt::RuntimeMessage::fileNotFound, {"/disc/command.ini"}); });
+    test::pump(app, backend);
+
+    const std::string message = "Run-time error '53':\n\nFile not found: /disc/command.ini";
+    ASSERT_EQ(backend.shown.size(), 1u);
+    EXPECT_EQ(backend.shown[0].title, "discmenu");
+    EXPECT_EQ(backend.shown[0].text, message);
+    EXPECT_EQ(backend.shown[0].errorsWrittenBefore, 1u) << "the error was not written out before the box showed";
+    EXPECT_EQ(system.errors, std::vector<std::string>{message});
+    EXPECT_EQ(app.errorBox(), nullptr);
+    EXPECT_EQ(backend.windowHandles().size(), windowsBefore) << "the runtime drew a box of its own";
+    EXPECT_TRUE(app.ended());
+    EXPECT_EQ(app.exitStatus(), 1);
 }
 
 }  // namespace

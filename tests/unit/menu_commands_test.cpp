@@ -8,6 +8,7 @@
 #include "menu/form1.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 
 namespace {
 
@@ -43,11 +44,12 @@ private:
 
 struct Menu {
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
     Form1* form = nullptr;
 
     explicit Menu(const DiscFolder& disc) {
-        backend.folder = disc.path();
+        system.folder = disc.path();
         app.start<Form1>();
         form = &app.form<Form1>();
     }
@@ -81,9 +83,9 @@ TEST_P(ReadCommandTest, ClickOnTheFirstButtonStartsTheConfiguredCommandAndEnds) 
     Menu menu(disc);
     menu.click(onA);
 
-    ASSERT_TRUE(menu.backend.errors.empty()) << menu.backend.errors[0];
-    ASSERT_EQ(menu.backend.startedPrograms.size(), 1u);
-    const rt::posix::ResolvedCommand& started = menu.backend.startedPrograms[0];
+    ASSERT_TRUE(menu.system.errors.empty()) << menu.system.errors[0];
+    ASSERT_EQ(menu.system.startedPrograms.size(), 1u);
+    const rt::posix::ResolvedCommand& started = menu.system.startedPrograms[0];
     if (c.program.empty()) {
         // No Windows file manager here: the desktop's opener shows the disc folder instead.
         EXPECT_TRUE(started.program.ends_with("xdg-open") || started.program.ends_with("explorer.exe"))
@@ -136,10 +138,10 @@ TEST_P(DomainFailureTest, ShowsTheErrorBoxStartsNothingAndEndsWithFailure) {
     if (GetParam().commandIni) disc.write("command.ini", *GetParam().commandIni);
     Menu menu(disc);
     menu.releaseKey(rt::Key::other);
-    ASSERT_EQ(menu.backend.errors.size(), 1u);
-    EXPECT_TRUE(menu.backend.errors[0].starts_with(GetParam().errorStart)) << menu.backend.errors[0];
-    EXPECT_NE(menu.backend.errors[0].find(GetParam().names), std::string::npos) << menu.backend.errors[0];
-    EXPECT_TRUE(menu.backend.startedPrograms.empty());
+    ASSERT_EQ(menu.system.errors.size(), 1u);
+    EXPECT_TRUE(menu.system.errors[0].starts_with(GetParam().errorStart)) << menu.system.errors[0];
+    EXPECT_NE(menu.system.errors[0].find(GetParam().names), std::string::npos) << menu.system.errors[0];
+    EXPECT_TRUE(menu.system.startedPrograms.empty());
     test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_NE(menu.app.exitStatus(), 0);
@@ -161,7 +163,7 @@ TEST(MenuCommands, AnyKeyReleaseStartsTheMainContent) {
         disc.write("run.sh", "#!/bin/sh\n", true);
         Menu menu(disc);
         menu.releaseKey(key);
-        ASSERT_EQ(menu.backend.startedPrograms.size(), 1u) << static_cast<int>(key);
+        ASSERT_EQ(menu.system.startedPrograms.size(), 1u) << static_cast<int>(key);
         EXPECT_TRUE(menu.app.ended());
     }
 }
@@ -172,8 +174,8 @@ TEST(MenuCommands, CatalogueStartsShownEachTimeAndTheMenuStays) {
     Menu menu(disc);
     menu.click(onB);
     menu.click(onB);
-    ASSERT_EQ(menu.backend.startedPrograms.size(), 2u);
-    for (const rt::posix::ResolvedCommand& started : menu.backend.startedPrograms) {
+    ASSERT_EQ(menu.system.startedPrograms.size(), 2u);
+    for (const rt::posix::ResolvedCommand& started : menu.system.startedPrograms) {
         EXPECT_EQ(started.program, disc.path() + "/velkbook/book.exe");
         EXPECT_TRUE(started.arguments.empty());
         EXPECT_EQ(started.windowStyle, 1);
@@ -186,22 +188,22 @@ TEST(MenuCommands, DoubleClickIsOneClick) {
     DiscFolder disc;
     disc.write("velkbook/book.exe", "#!/bin/sh\n", true);
     Menu menu(disc);
-    using Kind = rt::BackendEvent::Kind;
+    using Kind = rt::WindowEvent::Kind;
     for (int clicks : {1, 2}) {
         for (Kind kind : {Kind::mouseDown, Kind::mouseUp}) {
             menu.backend.push({.kind = kind, .window = menu.form->hWnd(), .position = onB, .clicks = clicks});
         }
     }
     test::pump(menu.app, menu.backend);
-    EXPECT_EQ(menu.backend.startedPrograms.size(), 1u);
+    EXPECT_EQ(menu.system.startedPrograms.size(), 1u);
 }
 
 TEST(MenuCommands, MissingCatalogueIsAnError) {
     DiscFolder disc;
     Menu menu(disc);
     menu.click(onB);
-    ASSERT_EQ(menu.backend.errors.size(), 1u);
-    EXPECT_NE(menu.backend.errors[0].find("velkbook/book.exe"), std::string::npos);
+    ASSERT_EQ(menu.system.errors.size(), 1u);
+    EXPECT_NE(menu.system.errors[0].find("velkbook/book.exe"), std::string::npos);
     test::dismissErrorBox(menu.app, menu.backend);
     EXPECT_EQ(menu.app.exitStatus(), 1);
 }
@@ -215,9 +217,9 @@ TEST(MenuCommands, ProgramBesideTheDiscFolderIsNeverStarted) {
     for (rt::PixelPoint button : {onB, onA}) {
         Menu menu(disc);
         menu.click(button);
-        ASSERT_EQ(menu.backend.errors.size(), 1u);
-        EXPECT_TRUE(menu.backend.errors[0].starts_with("Run-time error '53'")) << menu.backend.errors[0];
-        EXPECT_TRUE(menu.backend.startedPrograms.empty());
+        ASSERT_EQ(menu.system.errors.size(), 1u);
+        EXPECT_TRUE(menu.system.errors[0].starts_with("Run-time error '53'")) << menu.system.errors[0];
+        EXPECT_TRUE(menu.system.startedPrograms.empty());
     }
 }
 
@@ -227,10 +229,10 @@ TEST(MenuCommands, WebButtonsOpenTheirPagesEveryTimeAndTheMenuStays) {
     menu.click(onC);
     menu.click(onD);
     menu.click(onC);
-    EXPECT_EQ(menu.backend.openedAddresses,
+    EXPECT_EQ(menu.system.openedAddresses,
               (std::vector<std::string>{"https://www.quorin.example/", "https://edu.quorin.example/",
                                         "https://www.quorin.example/"}));
-    EXPECT_EQ(menu.backend.openedShowCommands, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(menu.system.openedShowCommands, (std::vector<int>{1, 1, 1}));
     EXPECT_FALSE(menu.app.ended());
 }
 
@@ -240,28 +242,28 @@ TEST(MenuCommands, CloseButtonEndsAtOnceWithoutStartingAnything) {
     menu.click(onE);
     EXPECT_TRUE(menu.app.ended());
     EXPECT_EQ(menu.app.exitStatus(), 0);
-    EXPECT_TRUE(menu.backend.startedPrograms.empty());
-    EXPECT_TRUE(menu.backend.errors.empty());
+    EXPECT_TRUE(menu.system.startedPrograms.empty());
+    EXPECT_TRUE(menu.system.errors.empty());
 }
 
 TEST(MenuCommands, OnlyAPressAndReleaseOnTheSameButtonIsAClick) {
     DiscFolder disc;
     disc.write("command.ini", "explorer\n");
     Menu menu(disc);
-    const auto press = [&](rt::PixelPoint at, rt::BackendEvent::Kind kind,
+    const auto press = [&](rt::PixelPoint at, rt::WindowEvent::Kind kind,
                            rt::MouseButton button = rt::MouseButton::left) {
         menu.backend.push({.kind = kind, .window = menu.form->hWnd(), .position = at, .button = button});
         test::pump(menu.app, menu.backend);
     };
-    using Kind = rt::BackendEvent::Kind;
+    using Kind = rt::WindowEvent::Kind;
     press(onC, Kind::mouseDown);
     press(onD, Kind::mouseUp);  // dragged off: no click
     press(gapAB, Kind::mouseDown);
     press(gapAB, Kind::mouseUp);  // the hot area does nothing
     press(onA, Kind::mouseDown, rt::MouseButton::right);
     press(onA, Kind::mouseUp, rt::MouseButton::right);  // only the left button clicks
-    EXPECT_TRUE(menu.backend.openedAddresses.empty());
-    EXPECT_TRUE(menu.backend.startedPrograms.empty());
+    EXPECT_TRUE(menu.system.openedAddresses.empty());
+    EXPECT_TRUE(menu.system.startedPrograms.empty());
     EXPECT_FALSE(menu.app.ended());
 }
 

@@ -10,12 +10,14 @@
 #include "runtime/sdl/picture_decoder.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 
 namespace {
 
 struct Menu {
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
     Form1& form;
 
     Menu() : form((app.start<Form1>(), app.form<Form1>())) {}
@@ -125,7 +127,8 @@ TEST(MenuLayout, PictureListHandsOutEachPictureWholeAtItsOwnSize) {
 // The menu is made while the intro opens; reading its pictures then would hold back the intro's first picture.
 TEST(MenuLayout, PicturesAreDecodedWhenTheMenuFirstShowsNotWhenItIsMade) {
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
     Form1& form = app.form<Form1>();
     EXPECT_EQ(form.ImageList1.count(), 0);
     EXPECT_EQ(form.imgA.Picture(), nullptr);

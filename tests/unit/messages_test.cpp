@@ -109,7 +109,8 @@ TEST(RuntimeMessages, AnErrorSaysItsTextInEitherLanguageWithItsValuesUnchanged) 
 
 TEST(RuntimeMessages, TheErrorBoxSpeaksTheLanguageTheApplicationWasGiven) {
     rt::headless::HeadlessBackend backend;
-    rt::Application app(backend);
+    rt::headless::HeadlessSystem system;
+    rt::Application app(backend, system);
     app.setLanguage(chinese);
     app.post([] { throw rt::RuntimeError(53, rt::RuntimeMessage::fileNotFound, {"/disc/command.ini"}); });
     test::pump(app, backend);
@@ -117,8 +118,8 @@ TEST(RuntimeMessages, TheErrorBoxSpeaksTheLanguageTheApplicationWasGiven) {
     EXPECT_EQ(app.errorBox()->message(), "运行时错误 '53':\n\n文件未找到：/disc/command.ini");
     EXPECT_EQ(app.errorBox()->okLabel(), "确定");
     EXPECT_EQ(app.errorBox()->title(), "discmenu");
-    ASSERT_EQ(backend.errors.size(), 1u);
-    EXPECT_EQ(backend.errors[0], app.errorBox()->message()) << "the error output says what the box says";
+    ASSERT_EQ(system.errors.size(), 1u);
+    EXPECT_EQ(system.errors[0], app.errorBox()->message()) << "the error output says what the box says";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/application.h"
 #include "runtime/canvas.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/picture_area.h"
 #include "runtime/picture_scaling.h"
 #include "test_support.h"
@@ -163,7 +164,8 @@ rt::Picture shapedPicture() {
 
 TEST(PictureColour, AButtonLitAndPutOutAgainIsLaidOverTheBackgroundEachTimeNotOverItsLastPicture) {
     rt::headless::HeadlessBackend backend;
-    rt::Application app(backend);
+    rt::headless::HeadlessSystem system;
+    rt::Application app(backend, system);
     app.start<ShapedButtonForm>();
     ShapedButtonForm& form = app.form<ShapedButtonForm>();
     const rt::Picture normal = shapedPicture();

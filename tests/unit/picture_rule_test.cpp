@@ -8,6 +8,7 @@
 
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/picture_header.h"
 #include "tests/unit/picture_fixtures.h"
 
@@ -258,7 +259,8 @@ protected:
         };
     }
     rt::headless::HeadlessBackend backend;
-    rt::Application app{backend};
+    rt::headless::HeadlessSystem system;
+    rt::Application app{backend, system};
     std::atomic<int> decodes = 0;
     rt::PixelSize decodedSize{16, 8};
 };

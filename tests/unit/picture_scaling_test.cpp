@@ -8,6 +8,7 @@
 #include "runtime/box_text_renderer.h"
 #include "runtime/error_box_layout.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/picture_area.h"
 #include "test_support.h"
 
@@ -28,12 +29,13 @@ public:
 
 struct Window {
     rt::headless::HeadlessBackend backend;
+    rt::headless::HeadlessSystem system;
     std::unique_ptr<rt::Application> app;
     PictureForm* form = nullptr;
 
     explicit Window(double scale) {
         backend.desktopScale = scale;
-        app = std::make_unique<rt::Application>(backend);
+        app = std::make_unique<rt::Application>(backend, system);
         app->start<PictureForm>();
         form = &app->form<PictureForm>();
     }

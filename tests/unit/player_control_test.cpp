@@ -21,13 +21,13 @@ struct Intro : test::StartedProgram {
     Form2* form = &intro();
 
     const rt::Image& screen() { return backend.window(form->hWnd()).screen; }
-    void mouse(rt::BackendEvent::Kind kind, rt::PixelPoint at, rt::MouseButton button) {
+    void mouse(rt::WindowEvent::Kind kind, rt::PixelPoint at, rt::MouseButton button) {
         backend.push({.kind = kind, .window = form->hWnd(), .position = at, .button = button});
         test::pump(app, backend);
     }
     // Opens the player's menu at `at` and picks item `row` (0 Play, 1 Pause, 2 Stop).
     void choose(rt::PixelPoint at, int row) {
-        using Kind = rt::BackendEvent::Kind;
+        using Kind = rt::WindowEvent::Kind;
         mouse(Kind::mouseDown, at, rt::MouseButton::right);
         mouse(Kind::mouseUp, at, rt::MouseButton::right);
         const rt::PixelPoint item{at.x + 20, at.y + 1 + row * rt::PlayerMenu::itemHeight + 12};
@@ -69,7 +69,7 @@ TEST(PlayerControl, RightClickMenuDrivesThePlayback) {
 
 TEST(PlayerControl, MenuOpensOnlyOverTheVideoAndClosesWithoutAChoiceOutsideIt) {
     Intro intro;
-    using Kind = rt::BackendEvent::Kind;
+    using Kind = rt::WindowEvent::Kind;
     const rt::Image before = intro.screen();
     intro.mouse(Kind::mouseDown, {300, 5}, rt::MouseButton::right);  // the strip above the player
     intro.mouse(Kind::mouseUp, {300, 5}, rt::MouseButton::right);
@@ -86,7 +86,7 @@ TEST(PlayerControl, MenuOpensOnlyOverTheVideoAndClosesWithoutAChoiceOutsideIt) {
 
 TEST(PlayerControl, OpenMenuHoldsThePointerUntilAClickCloses) {
     Intro intro;
-    using Kind = rt::BackendEvent::Kind;
+    using Kind = rt::WindowEvent::Kind;
     const rt::Image before = intro.screen();
     // Pressed over the video, released on the strip above the player: the menu still opens.
     intro.mouse(Kind::mouseDown, {300, 200}, rt::MouseButton::right);
@@ -121,15 +121,17 @@ TEST(PlayerControl, UnplayableVideoLeadsToTheMenuWithoutAnErrorBox) {
         if (*contents) std::ofstream(folder + "/velk.avi") << contents;
 
         test::HostBackend backend;
-        backend.folder = folder;
-        rt::Application app(backend);
+
+        test::HostSystem system;
+        system.folder = folder;
+        rt::Application app(backend, system);
         app.setPlaybackFactory(rt::playback::playerFactory(
             rt::media::moduleReaderOpener(*discmenu_reader_module()),
             [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
         app.start<Form2>();
         EXPECT_TRUE(test::runUntil(app, backend, [&] { return app.form<Form1>().Visible(); })) << contents;
         EXPECT_FALSE(app.form<Form2>().Visible());
-        EXPECT_TRUE(backend.errors.empty());
+        EXPECT_TRUE(system.errors.empty());
         std::filesystem::remove_all(folder);
     }
 }

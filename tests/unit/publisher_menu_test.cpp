@@ -13,6 +13,7 @@
 #include "runtime/sdl/picture_decoder.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 #include "tests/unit/picture_fixtures.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
     PublisherMenuTest() {
         folder_ = fs::temp_directory_path() / ("discmenu-publisher-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
-        backend.folder = folder_.string();
+        system.folder = folder_.string();
     }
     ~PublisherMenuTest() override { fs::remove_all(folder_); }
 
@@ -69,7 +70,8 @@ protected:
 
     fs::path folder_;
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
 };
 
 constexpr rt::PixelPoint onC{400, 440}, onD{400, 480};
@@ -79,7 +81,7 @@ TEST_F(PublisherMenuTest, WithoutAMenuFileTheProgramsOwnMenuIsShown) {
     EXPECT_TRUE(buttonAShows(form, art::buttonPicture(1)));
     click(form, onC);
     click(form, onD);
-    EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{DISCMENU_TEST_HOME_PAGE, DISCMENU_TEST_EDU_SITE}));
+    EXPECT_EQ(system.openedAddresses, (std::vector<std::string>{DISCMENU_TEST_HOME_PAGE, DISCMENU_TEST_EDU_SITE}));
 }
 
 TEST_F(PublisherMenuTest, TheMenuShowsThePublishersPicturesAndOpensItsAddresses) {
@@ -90,7 +92,7 @@ TEST_F(PublisherMenuTest, TheMenuShowsThePublishersPicturesAndOpensItsAddresses)
     EXPECT_FALSE(buttonAShows(form, art::buttonPicture(1)));
     click(form, onC);
     click(form, onD);
-    EXPECT_EQ(backend.openedAddresses,
+    EXPECT_EQ(system.openedAddresses,
               (std::vector<std::string>{"https://press.example.org/", "https://learn.example.org/books"}));
 }
 
@@ -115,15 +117,16 @@ TEST_F(PublisherMenuTest, ADamagedMenuFileIsReportedByNameAndNoAddressIsOpened) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::HostBackend freshBackend;
-        freshBackend.folder = folder_.string();
-        rt::Application freshApp{freshBackend};
+        test::HostSystem freshSystem;
+        freshSystem.folder = folder_.string();
+        rt::Application freshApp{freshBackend, freshSystem};
         putMenuFile(c.bytes);
         freshApp.start<Form1>();
         test::pump(freshApp, freshBackend);
         ASSERT_NE(freshApp.errorBox(), nullptr);
         EXPECT_NE(freshApp.errorBox()->message().find(menufile::fileName), std::string::npos)
             << freshApp.errorBox()->message();
-        EXPECT_TRUE(freshBackend.openedAddresses.empty());
+        EXPECT_TRUE(freshSystem.openedAddresses.empty());
     }
 }
 
@@ -154,8 +157,9 @@ TEST_F(PublisherMenuTest, ARefusedMenuFileIsReportedInTheReadersLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::HostBackend freshBackend;
-        freshBackend.folder = folder_.string();
-        rt::Application freshApp{freshBackend};
+        test::HostSystem freshSystem;
+        freshSystem.folder = folder_.string();
+        rt::Application freshApp{freshBackend, freshSystem};
         freshApp.setLanguage(c.language);
         putMenuFile(c.bytes);
         freshApp.start<Form1>();
@@ -186,13 +190,14 @@ TEST_F(PublisherMenuTest, APictureOutsideTheRuleIsRefusedFromItsHeaderBeforeAnyD
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::HostBackend freshBackend;
-        freshBackend.folder = folder_.string();
+        test::HostSystem freshSystem;
+        freshSystem.folder = folder_.string();
         int backgroundDecodes = 0;
         freshBackend.onDecodePicture = [&](std::span<const std::uint8_t> bytes) {
             if (bytes.size() == c.background.size()) ++backgroundDecodes;
             return rt::sdl::decodePicture(bytes);
         };
-        rt::Application freshApp{freshBackend};
+        rt::Application freshApp{freshBackend, freshSystem};
         menufile::MenuContents contents = swappedArt();
         contents.background = c.background;
         putMenuFile(menufile::write(contents));

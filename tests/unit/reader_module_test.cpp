@@ -15,6 +15,7 @@
 #include "runtime/linux/reader_module_loader.h"
 #include "runtime/playback/player.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 #include "tests/unit/media_test_clips.h"
 
 namespace {
@@ -78,6 +79,8 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
     media_test::writeClip(clip, plan);
 
     test::HostBackend backend;
+
+    test::HostSystem system;
     Watcher watcher;
     rt::PlaybackOptions options;
     options.videoArea = {320, 240};

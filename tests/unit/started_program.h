@@ -6,6 +6,7 @@
 #include "startup/form2.h"
 #include "test_support.h"
 #include "tests/host/host_backend.h"
+#include "tests/host/host_system.h"
 
 namespace test {
 
@@ -13,7 +14,8 @@ namespace test {
 // whose play states the test reports, and the menu made and hidden.
 struct StartedProgram {
     test::HostBackend backend;
-    rt::Application app{backend};
+    test::HostSystem system;
+    rt::Application app{backend, system};
     ScriptedPlayback::Record playback;
 
     explicit StartedProgram(rt::PixelSize screen = {1024, 768}) {

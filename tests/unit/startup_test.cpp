@@ -160,18 +160,19 @@ void throwFileNotFound(rt::Application&) { throw rt::RuntimeError(53, rt::Runtim
 
 TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
     test::HostBackend backend;
-    rt::Application app(backend);
+    test::HostSystem system;
+    rt::Application app(backend, system);
     app.setLanguage(GetParam().language);
     FailingForm::onLoad = GetParam().handler;
     FailingForm::statementsAfter = 0;
     app.start<FailingForm>();
     EXPECT_EQ(FailingForm::statementsAfter, 0) << "nothing after the error or End runs";
     if (GetParam().errorBox.empty()) {
-        EXPECT_TRUE(backend.errors.empty());
+        EXPECT_TRUE(system.errors.empty());
         EXPECT_EQ(app.errorBox(), nullptr);
     } else {
-        ASSERT_EQ(backend.errors.size(), 1u);
-        EXPECT_EQ(backend.errors[0], GetParam().errorBox);
+        ASSERT_EQ(system.errors.size(), 1u);
+        EXPECT_EQ(system.errors[0], GetParam().errorBox);
         ASSERT_NE(app.errorBox(), nullptr);
         EXPECT_EQ(app.errorBox()->title(), "discmenu");
         EXPECT_EQ(app.errorBox()->message(), GetParam().errorBox);
@@ -183,7 +184,7 @@ TEST_P(ErrorBoundaryTest, HandlerOutcomeEndsTheProgramAsExpected) {
     // No further handler runs once the program has ended.
     backend.typeKey(app.form<FailingForm>().hWnd());
     test::pump(app, backend);
-    EXPECT_EQ(backend.errors.size(), GetParam().errorBox.empty() ? 0u : 1u);
+    EXPECT_EQ(system.errors.size(), GetParam().errorBox.empty() ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,11 +205,11 @@ TEST(ErrorBoundary, ErrorInAPostedTaskIsReportedOnce) {
     program.app.post([] { throw rt::RuntimeError(5, rt::RuntimeMessage::commandLineHoldsNul); });
     program.app.post([] { ADD_FAILURE() << "a task after the error must not run"; });
     test::pump(program.app, program.backend);
-    EXPECT_EQ(program.backend.errors.size(), 1u);
+    EXPECT_EQ(program.system.errors.size(), 1u);
     test::dismissErrorBox(program.app, program.backend);
     EXPECT_TRUE(program.app.ended());
     EXPECT_EQ(program.app.exitStatus(), 1);
-    EXPECT_EQ(program.backend.errors.size(), 1u);
+    EXPECT_EQ(program.system.errors.size(), 1u);
 }
 
 }  // namespace
@@ -221,7 +222,7 @@ namespace {
 TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     test::StartedProgram program;
     const rt::PixelPoint onA{398, 362};
-    using Kind = rt::BackendEvent::Kind;
+    using Kind = rt::WindowEvent::Kind;
     program.backend.push({.kind = Kind::mouseDown, .window = program.menu().hWnd(), .position = onA});
     test::pump(program.app, program.backend);
     program.report({PlayState::playing, PlayState::mediaEnded, PlayState::stopped});
@@ -230,7 +231,7 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
     test::pump(program.app, program.backend);
     // The disc here has no command.ini: a click would have raised the error box.
     EXPECT_EQ(program.app.errorBox(), nullptr);
-    EXPECT_TRUE(program.backend.startedPrograms.empty());
+    EXPECT_TRUE(program.system.startedPrograms.empty());
     EXPECT_FALSE(program.app.ended());
 }
 
@@ -238,7 +239,7 @@ TEST(StartUp, APressBeforeTheMenuWasShownIsNoHalfOfAClickOnIt) {
 
 namespace {
 
-using Kind = rt::BackendEvent::Kind;
+using Kind = rt::WindowEvent::Kind;
 constexpr int altCode = 56, f4Code = 62, enterCode = 28;
 
 // The window system's close on whichever window the reader sees: Alt+F4 (the keys' halves around the
@@ -271,7 +272,7 @@ TEST_P(CloseRequestTest, EndsTheProgramAndStartsNothing) {
     EXPECT_TRUE(program.app.ended());
     EXPECT_EQ(program.app.exitStatus(), 0);
     EXPECT_EQ(program.app.errorBox(), nullptr) << "no command.ini here: starting the content would fail";
-    EXPECT_TRUE(program.backend.startedPrograms.empty());
+    EXPECT_TRUE(program.system.startedPrograms.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CloseRequestTest,
@@ -405,7 +406,8 @@ TEST_P(KnownAtOnceTest, TheMenuComesAndTheIntroWindowIsNeverShown) {
     // As the Linux program finds a missing file while its decoder is still loading.
     rt::playback::DeferredPlaybackFactory deferred([](const std::string&) { return false; });
     test::HostBackend backend;
-    rt::Application app(backend);
+    test::HostSystem system;
+    rt::Application app(backend, system);
     app.setPlaybackFactory(GetParam().factory(deferred));
     app.start<Form2>();
     test::pump(app, backend);
@@ -444,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that is there is played as before: the intro shows at once, before the player has said anything.
 TEST(KnownAtOnce, AFileThatIsThereIsPlayedAndTheIntroShows) {
     test::HostBackend backend;
-    rt::Application app(backend);
+    test::HostSystem system;
+    rt::Application app(backend, system);
     test::ScriptedPlayback::Record playback;
     app.setPlaybackFactory(rt::playback::playingWhatIsThere([](const std::string&) { return true; },
                                                             test::ScriptedPlayback::factory(playback)));
@@ -458,13 +461,14 @@ TEST(KnownAtOnce, AFileThatIsThereIsPlayedAndTheIntroShows) {
 // is shown in its box in front of the intro, which stays as the hand-over left it.
 TEST(KnownAtOnce, AnErrorInTheHandOverShowsInFrontOfTheIntro) {
     test::HostBackend backend;
+    test::HostSystem system;
     const auto decode = backend.onDecodePicture;
     backend.onDecodePicture = [&](std::span<const std::uint8_t> bytes) {
         if (bytes.data() == art::background().data())
             throw rt::RuntimeError(rt::error::invalidPicture, rt::RuntimeMessage::invalidPictureBecause, {"x"});
         return decode(bytes);
     };
-    rt::Application app(backend);
+    rt::Application app(backend, system);
     app.setPlaybackFactory(rt::playback::unplayableFactory());
     app.start<Form2>();
     ASSERT_NE(app.errorBox(), nullptr);

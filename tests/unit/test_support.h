@@ -10,6 +10,7 @@
 
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/playback.h"
 
 namespace rt::testing {
@@ -17,7 +18,7 @@ namespace rt::testing {
 // The tests' way to the runtime's internal entry points, which take a pass only the runtime and
 // this helper can make.
 struct RuntimeAccess {
-    static const Image& contents(const Form& form) { return form.contents(RuntimeKey{}); }
+    static const Image& contents(const Form& form) { return form.contents(Badge<RuntimeAccess>{}); }
 };
 
 }  // namespace rt::testing

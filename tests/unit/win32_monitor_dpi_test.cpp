@@ -6,7 +6,6 @@
 
 #include "runtime/win32/monitor_dpi.h"
 #include "runtime/win32/win32_backend.h"
-#include "runtime/win32/win32_system.h"
 
 namespace {
 
@@ -19,8 +18,7 @@ TEST(MonitorDpi, ScaleIsTheDotsPerInchOver96) {
 }
 
 TEST(MonitorDpi, WindowTakesTheSuggestedRectangleAndReportsTheNewScale) {
-    rt::win32::Win32System system;
-    rt::win32::Win32Backend backend(system);
+    rt::win32::Win32Backend backend;
     const rt::WindowHandle window = backend.createWindow({797, 598}, "Form1");
     const double before = backend.scale(window);
     EXPECT_DOUBLE_EQ(before, rt::win32::scaleOfDpi(rt::win32::MonitorDpi().ofScreen()));
@@ -39,10 +37,10 @@ TEST(MonitorDpi, WindowTakesTheSuggestedRectangleAndReportsTheNewScale) {
     EXPECT_DOUBLE_EQ(backend.scale(window), 1.5);
 
     // The runtime hears of it as the next event of the window.
-    rt::BackendEvent event;
+    rt::WindowEvent event;
     do event = backend.waitEvent();
-    while (event.kind != rt::BackendEvent::Kind::scaleChanged && event.kind != rt::BackendEvent::Kind::quit);
-    EXPECT_EQ(event.kind, rt::BackendEvent::Kind::scaleChanged);
+    while (event.kind != rt::WindowEvent::Kind::scaleChanged && event.kind != rt::WindowEvent::Kind::quit);
+    EXPECT_EQ(event.kind, rt::WindowEvent::Kind::scaleChanged);
     EXPECT_EQ(event.window, window);
 
     // The runtime then gives it its exact size at the new scale, keeping its place.

@@ -5,6 +5,7 @@
 
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
+#include "runtime/headless/headless_system.h"
 #include "runtime/picture_rule.h"
 #include "runtime/win32/picture_decoder.h"
 #include "tests/unit/picture_fixtures.h"
@@ -23,12 +24,13 @@ TEST(Win32PictureRule, WicDecodesEveryFormTheRuleLetsThroughToItsDeclaredSize) {
 
 TEST(Win32PictureRule, RefusesWhatTheLinuxProgramRefusesWithTheSameErrorBeforeWicSeesIt) {
     rt::headless::HeadlessBackend backend;
+    rt::headless::HeadlessSystem system;
     int decodes = 0;
     backend.onDecodePicture = [&decodes](std::span<const std::uint8_t> bytes) {
         ++decodes;
         return rt::win32::decodePicture(bytes);
     };
-    rt::Application app{backend};
+    rt::Application app{backend, system};
     const struct {
         fixture::Bytes bytes;
         const char* english;

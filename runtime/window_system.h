@@ -10,15 +10,15 @@
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/picture.h"
-#include "runtime/system_services.h"
-#include "runtime/text_file.h"
 
 namespace rt {
 
-// The one interface between the forms runtime and the machine. It knows windows by handle and
-// pixels, never forms or twips. Implementations: the SDL backend (runtime/sdl) and the headless one
-// for tests (runtime/headless). Every platform decision is taken behind it: the core and the
-// forms name no platform type.
+// The window system as the forms runtime sees it: windows, their events, presenting, the screen and
+// its scale, pictures, sound and the clock. It knows windows by handle and pixels, never forms or
+// twips. Each platform's backend implements it (runtime/sdl, runtime/win32, and runtime/headless
+// for tests); what the system does apart from its windows is the system services' (see
+// system_services.h), a port of its own that no backend forwards to. Every platform decision is
+// taken behind the two: the core and the forms name no platform type.
 
 using WindowHandle = std::uint32_t;  // 0 means no window
 
@@ -27,7 +27,7 @@ enum class MouseButton { left, middle, right, other };
 // The keys the runtime tells apart; the backend translates its platform's key codes into these.
 enum class Key { other, enter, keypadEnter, space, escape };
 
-struct BackendEvent {
+struct WindowEvent {
     enum class Kind {
         mouseMove,       // pointer moved over a window (position in window pixels)
         mouseDown,       // pointer button pressed
@@ -68,9 +68,9 @@ public:
     virtual void clear() = 0;
 };
 
-class Backend {
+class WindowSystem {
 public:
-    virtual ~Backend() = default;
+    virtual ~WindowSystem() = default;
 
     // Windows are created hidden and borderless, at the given size in pixels.
     virtual WindowHandle createWindow(PixelSize size, const std::string& title) = 0;
@@ -93,7 +93,7 @@ public:
     virtual void present(WindowHandle window, const Image& contents, std::span<const PixelRect> dirty) = 0;
 
     // Blocks until the next event; never polls.
-    virtual BackendEvent waitEvent() = 0;
+    virtual WindowEvent waitEvent() = 0;
     // Thread-safe: makes waitEvent() return a wake event.
     virtual void wake() = 0;
 
@@ -104,33 +104,11 @@ public:
     // measures. A window too large for it at its scale is drawn smaller (see fitting_scale.h).
     // Empty where the system cannot tell.
     virtual PixelRect workArea(WindowHandle window) = 0;
-    virtual std::string programFolder() = 0;
     // Shows an error in the system's own message box, over the window last shown, and returns
     // once the reader has closed it; returns false at once where the system has no such box and
     // the runtime draws its own.
     virtual bool showErrorMessage(const std::string& /*title*/, const std::string& /*text*/) { return false; }
-    // Writes an error to the program's diagnostic output, where it stays after the program has
-    // ended and where it is read when no window can show it.
-    virtual void logError(const std::string& title, const std::string& text) = 0;
 
-    // Hands an address to the desktop's opener; the result is not reported. `showCommand` is how
-    // the opened program's window is shown (0 hidden, 1 normal), where the desktop lets it be chosen.
-    virtual void openAddress(const std::string& address, int showCommand) = 0;
-    // Finds the program the request's line names and starts it detached; returns its task number.
-    // Raises RuntimeError if it names no program or the program cannot start.
-    virtual long startProcess(const ProcessRequest& request) = 0;
-
-    // This system's own name for a path the forms built as their system does: the program folder,
-    // which is kept as it is, then names joined by "\".
-    virtual std::string nativePath(const std::string& formPath) = 0;
-    // Opens a text file, named as the forms name it, for reading items from. Raises RuntimeError
-    // when it cannot be opened or is not a regular file.
-    virtual std::unique_ptr<TextFile> openTextFile(const std::string& formPath) = 0;
-    // The whole of a file in one read, or nothing when there is no file of that name; the path is as
-    // for openTextFile. Throws RuntimeError when the file cannot be read, is not a plain file, or is
-    // larger than `limit` bytes (checked before anything is allocated for it). May be called from any
-    // thread.
-    virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& formPath, std::size_t limit) = 0;
     // Decodes a JPEG, PNG or BMP held in memory, which the core's picture rule has passed (see
     // picture_rule.h). Raises RuntimeError when the bytes are not a picture.
     virtual Picture decodePicture(std::span<const std::uint8_t> bytes) = 0;
