@@ -18,7 +18,8 @@ struct LoadedLibraries {
         complete = platform.find(functions.startup, "MFStartup") && platform.find(functions.shutdown, "MFShutdown") &&
                    platform.find(functions.createAttributes, "MFCreateAttributes") &&
                    platform.find(functions.createMediaType, "MFCreateMediaType") &&
-                   readWrite.find(functions.createSourceReaderFromUrl, "MFCreateSourceReaderFromURL");
+                   platform.find(functions.createSourceResolver, "MFCreateSourceResolver") &&
+                   readWrite.find(functions.createSourceReaderFromMediaSource, "MFCreateSourceReaderFromMediaSource");
     }
 };
 

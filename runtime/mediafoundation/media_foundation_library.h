@@ -17,7 +17,8 @@ struct MediaFoundationLibrary {
     decltype(&MFShutdown) shutdown = nullptr;
     decltype(&MFCreateAttributes) createAttributes = nullptr;
     decltype(&MFCreateMediaType) createMediaType = nullptr;
-    decltype(&MFCreateSourceReaderFromURL) createSourceReaderFromUrl = nullptr;
+    decltype(&MFCreateSourceResolver) createSourceResolver = nullptr;
+    decltype(&MFCreateSourceReaderFromMediaSource) createSourceReaderFromMediaSource = nullptr;
 };
 
 // The functions, loaded on first use and kept for the life of the process; null when either DLL or

@@ -14,7 +14,9 @@
 #include <limits>
 
 #include "runtime/mediafoundation/media_foundation_library.h"
+#include "runtime/mediafoundation/source_opening.h"
 #include "runtime/playback/display_size.h"
+#include "runtime/win32/wide_text.h"
 
 namespace rt::mediafoundation {
 namespace {
@@ -39,16 +41,6 @@ const LayoutChoice layoutChoices[] = {
     {&MFVideoFormat_RGB32, PixelLayout::rgb32}, {&MFVideoFormat_NV12, PixelLayout::nv12},
     {&MFVideoFormat_YUY2, PixelLayout::yuy2},   {&MFVideoFormat_I420, PixelLayout::i420},
     {&MFVideoFormat_IYUV, PixelLayout::i420},   {&MFVideoFormat_YV12, PixelLayout::yv12}};
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
-    return result;
-}
 
 bool isUncompressedYuv(const GUID& subtype) {
     for (const LayoutChoice& choice : layoutChoices)
@@ -113,20 +105,29 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, playback::ShowingArea area) {
+std::unique_ptr<MediaReader> MediaReader::open(const std::string& utf8Path, playback::ShowingArea area,
+                                               playback::StopQuery stopAsked) {
     // Without Media Foundation on the machine no file can be played.
     const MediaFoundationLibrary* library = mediaFoundationLibrary();
-    if (!library) return nullptr;
-    const std::wstring path = wide(utf8Path);
-    if (path.empty()) return nullptr;
+    if (!library || utf8Path.empty()) return nullptr;
     auto apartment = std::make_unique<ComApartment>();
+    ComPtr<IMFMediaSource> source = openMediaSource(*library, win32::widen(utf8Path), stopAsked);
+    if (!source) return nullptr;
+    ComPtr<SampleArrivals> arrivals;
+    *arrivals.put() = new SampleArrivals;
     ComPtr<IMFAttributes> attributes;
-    if (FAILED(library->createAttributes(attributes.put(), 1))) return nullptr;
-    attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE);
     ComPtr<IMFSourceReader> reader;
-    if (FAILED(library->createSourceReaderFromUrl(path.c_str(), attributes.get(), reader.put()))) return nullptr;
+    if (FAILED(library->createAttributes(attributes.put(), 2)) ||
+        FAILED(attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE)) ||
+        FAILED(attributes->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, arrivals.get())) ||
+        FAILED(library->createSourceReaderFromMediaSource(source.get(), attributes.get(), reader.put()))) {
+        // Once made, the source reader shuts the source down when it goes; until then that is left to its maker.
+        source->Shutdown();
+        return nullptr;
+    }
 
-    std::unique_ptr<MediaReader> opened(new MediaReader(std::move(apartment), std::move(reader), area));
+    std::unique_ptr<MediaReader> opened(
+        new MediaReader(std::move(apartment), std::move(reader), std::move(arrivals), area, std::move(stopAsked)));
     opened->reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE);
     opened->hasPictures_ = opened->choosePictureFormat();
     opened->hasSound_ = opened->chooseSoundFormat();
@@ -147,7 +148,35 @@ double MediaReader::statedDuration() const {
     return end;
 }
 
-MediaReader::~MediaReader() = default;
+// A read under way is cancelled: the source reader then lets go of the callback and the sample it was to bring,
+// whenever that comes.
+MediaReader::~MediaReader() {
+    if (requested_) reader_->Flush(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS));
+}
+
+std::optional<SampleArrival> MediaReader::readSample(DWORD stream) {
+    if (requested_ && *requested_ != stream && !settleRequest()) return std::nullopt;
+    if (!requested_) {
+        if (stopAsked_ && stopAsked_()) return std::nullopt;
+        const HRESULT asked = reader_->ReadSample(stream, 0, nullptr, nullptr, nullptr, nullptr);
+        if (FAILED(asked)) {
+            SampleArrival refused;
+            refused.result = asked;
+            return refused;
+        }
+        requested_ = stream;
+    }
+    std::optional<SampleArrival> arrival = arrivals_->next.wait(stopAsked_);
+    if (arrival) requested_.reset();
+    return arrival;
+}
+
+// Waits for the read under way, whose sample is no longer wanted; false when a stop is asked first.
+bool MediaReader::settleRequest() {
+    if (!arrivals_->next.wait(stopAsked_)) return false;
+    requested_.reset();
+    return true;
+}
 
 bool MediaReader::choosePictureFormat() {
     ComPtr<IMFMediaType> native;
@@ -259,19 +288,17 @@ playback::Reader::Facts MediaReader::facts() const {
 MediaReader::Next MediaReader::nextPicture(double& time, double& duration) {
     held_.reset();
     if (!hasPictures_) return Next::finished;
-    DWORD flags = 0;
-    LONGLONG stamp = 0;
-    ComPtr<IMFSample> sample;
-    if (FAILED(reader_->ReadSample(pictureStream, 0, nullptr, &flags, &stamp, sample.put())) ||
-        (flags & MF_SOURCE_READERF_ERROR))
-        return Next::finished;
+    std::optional<SampleArrival> arrival = readSample(pictureStream);
+    if (!arrival) return Next::later;
+    const DWORD flags = arrival->flags;
+    if (FAILED(arrival->result) || (flags & MF_SOURCE_READERF_ERROR)) return Next::finished;
     if ((flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) && !readPictureFormat()) return Next::finished;
-    if (!sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
+    if (!arrival->sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
 
     LONGLONG length = 0;
-    time = seconds(stamp);
-    duration = SUCCEEDED(sample->GetSampleDuration(&length)) && length > 0 ? seconds(length) : 0;
-    held_ = std::move(sample);
+    time = seconds(arrival->stamp);
+    duration = SUCCEEDED(arrival->sample->GetSampleDuration(&length)) && length > 0 ? seconds(length) : 0;
+    held_ = std::move(arrival->sample);
     return Next::frame;
 }
 
@@ -317,17 +344,15 @@ bool MediaReader::deliverSoundAs(int rate, int channels) {
 
 MediaReader::Next MediaReader::nextSound(std::vector<std::int16_t>& samples, double& time) {
     if (!hasSound_) return Next::finished;
-    DWORD flags = 0;
-    LONGLONG stamp = 0;
-    ComPtr<IMFSample> sample;
-    if (FAILED(reader_->ReadSample(soundStream, 0, nullptr, &flags, &stamp, sample.put())) ||
-        (flags & MF_SOURCE_READERF_ERROR))
-        return Next::finished;
-    if (!sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
-    time = seconds(stamp);
+    std::optional<SampleArrival> arrival = readSample(soundStream);
+    if (!arrival) return Next::later;
+    const DWORD flags = arrival->flags;
+    if (FAILED(arrival->result) || (flags & MF_SOURCE_READERF_ERROR)) return Next::finished;
+    if (!arrival->sample) return (flags & MF_SOURCE_READERF_ENDOFSTREAM) ? Next::finished : Next::later;
+    time = seconds(arrival->stamp);
 
     ComPtr<IMFMediaBuffer> buffer;
-    if (FAILED(sample->ConvertToContiguousBuffer(buffer.put()))) return Next::later;
+    if (FAILED(arrival->sample->ConvertToContiguousBuffer(buffer.put()))) return Next::later;
     BufferLock lock(*buffer.get());
     if (!lock.locked()) return Next::later;
     const std::size_t frameBytes = static_cast<std::size_t>(soundChannels_) * sizeof(std::int16_t);
@@ -343,20 +368,29 @@ MediaReader::Next MediaReader::nextSound(std::vector<std::int16_t>& samples, dou
 
 bool MediaReader::rewind() {
     held_.reset();
+    // The source reader refuses to seek while a read is under way.
+    if (requested_ && !settleRequest()) return false;
+
     PROPVARIANT position;
     PropVariantInit(&position);
     position.vt = VT_I8;
     position.hVal.QuadPart = 0;
     const HRESULT result = reader_->SetCurrentPosition(GUID_NULL, position);
     PropVariantClear(&position);
-    return SUCCEEDED(result);
+    if (FAILED(result)) return false;
+    // The seek takes effect on the source reader's own thread. Wine's reader answers a read asked for before then
+    // from where the stream was, its end, so the first play would be the last; a flush is carried out after the seek,
+    // so its end is waited for. It discards nothing: the reader asks the source for samples only when they are read,
+    // and none has been since the seek.
+    if (FAILED(reader_->Flush(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS)))) return false;
+    return arrivals_->flushed.wait(stopAsked_).has_value();
 }
 
 playback::ReaderOpener mediaReaderOpener() {
-    // Media Foundation gives up no read on request; a stop waits for the read under way.
-    return
-        [](const std::string& path, playback::ShowingArea area,
-           const playback::StopQuery&) -> std::unique_ptr<playback::Reader> { return MediaReader::open(path, area); };
+    return [](const std::string& path, playback::ShowingArea area,
+              const playback::StopQuery& stopAsked) -> std::unique_ptr<playback::Reader> {
+        return MediaReader::open(path, area, stopAsked);
+    };
 }
 
 }  // namespace rt::mediafoundation

@@ -16,6 +16,7 @@
 #include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
 #include "runtime/win32/wave_out_audio.h"
+#include "tests/mediafoundation/clip_folder.h"
 #include "tests/unit/player_fixtures.h"
 
 namespace {
@@ -46,19 +47,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t palette[] = {0xC83C28, 0x28A0DC, 0x202020, 0xE0E0E0, 0x30C040,
                                      0xD0C030, 0x8040B0, 0x808080, 0x20E0C0, 0xF07010};
 constexpr std::uint32_t largeClipColours[] = {0x30C040, 0x8040B0};
-
-fs::path clipFolder() {
-    wchar_t program[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-    return fs::path(std::wstring(program, length)).parent_path() / "mediafoundation_clips";
-}
-
-std::string utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::string clip(const char* name) { return utf8(clipFolder() / name); }
 
 class ReaderPlaybackTest : public ::testing::Test {
 protected:
@@ -314,17 +302,12 @@ TEST_F(ReaderPlaybackTest, DestructionWhilePlayingReturnsPromptly) {
 }
 
 // Wine's reader never returns from opening an AVI cut off in the middle; whatever a system does with one, the
-// playback ends stopped once it stops moving, and letting it go does not wait for a read that may never return.
-// The worker it leaves behind stays inside Media Foundation until the process ends, so CTest runs this test in a
-// process of its own.
-TEST(ReaderLeftBehind, AFileCutOffEndsStoppedAndIsLetGoWithoutWaiting) {
-    std::ifstream in(clipFolder() / "large_1280x720.avi", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes.resize(bytes.size() / 2);
-    const fs::path path =
-        fs::temp_directory_path() / ("discmenu_mf_cut_" + std::to_string(GetCurrentProcessId()) + ".avi");
-    std::ofstream(path, std::ios::binary) << bytes;
-
+// playback ends stopped once it stops moving, and the stop that ends it ends the opening too: letting the playback go
+// leaves no worker behind. Wine's own thread stays in the opening until the process ends, so CTest runs this suite in
+// a process of its own.
+TEST(StalledOpening, AFileCutOffEndsStoppedAndLeavesNoWorkerBehind) {
+    const fs::path path = writeHalfOf("large_1280x720.avi", "discmenu_mf_cut");
+    const int leftBefore = rt::playback::Player::workersLeftBehind();
     TestClock clock;
     clock.hold();
     auto listener = std::make_unique<RecordingListener>(clock);
@@ -340,9 +323,9 @@ TEST(ReaderLeftBehind, AFileCutOffEndsStoppedAndIsLetGoWithoutWaiting) {
     const auto before = std::chrono::steady_clock::now();
     playback.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, promptly);
+    EXPECT_EQ(rt::playback::Player::workersLeftBehind(), leftBefore);
     EXPECT_EQ(listener->states().front(), transitioning);
     EXPECT_EQ(listener->states().back(), stopped);
-    // Whatever the worker left behind does once its read returns, the listener is gone by then.
     listener.reset();
     std::error_code ignored;
     fs::remove(path, ignored);
