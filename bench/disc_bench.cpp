@@ -41,7 +41,7 @@ namespace {
 const double nan_ = std::nan("");
 
 struct Options {
-    std::string disc, big, driveModel, program, log = "/tmp/discmenu-disc-bench.log";
+    std::string disc, big, driveModel, program, log;  // log empty: one of logFileOr's
     std::string ffplay = "ffplay", mpv = "mpv";
     int runs = 3, slowRuns = 2;
     double timeout = 15;  // for a first picture from the slow drive
@@ -335,6 +335,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     o.driveModel = fs::absolute(o.driveModel).string();
+    o.log = logFileOr(o.log, "disc_bench");
+    if (o.log.empty()) return 1;
     VirtualScreen screen;
     if (!screen.ok()) {
         std::fprintf(stderr, "disc_bench: no X display to run on\n");
@@ -365,7 +367,8 @@ int main(int argc, char** argv) {
     std::printf("intros: sample %s (%.0f KiB), large %s (%.1f MiB)\n", sample.c_str(),
                 static_cast<double>(fs::file_size(sample)) / 1024, o.big.c_str(),
                 static_cast<double>(fs::file_size(o.big)) / 1048576);
-    std::printf("runs: %d at 24x, %d at 1x; a picture is waited for %.0f s at most\n\n", o.runs, o.slowRuns, o.timeout);
+    std::printf("runs: %d at 24x, %d at 1x; a picture is waited for %.0f s at most; programs' output in %s\n\n", o.runs,
+                o.slowRuns, o.timeout, o.log.c_str());
 
     struct Case {
         std::string title, intro;

@@ -5,7 +5,7 @@
 // resident memory is printed, and the hostile disc's against the good one's. It reports, and fails on
 // no figure.
 //
-//   menu_memory_bench --good DISC --hostile FOLDER --kit discmenu-kit [--seconds 8]
+//   menu_memory_bench --good DISC --hostile FOLDER --kit discmenu-kit [--seconds 8] [--log FILE]
 //
 // FOLDER is made from DISC (a copy with the hostile menu file written into it) and left for a look.
 #include <filesystem>
@@ -79,7 +79,7 @@ void row(const char* what, double good, double hostile) {
 
 int main(int argc, char** argv) {
     fs::path good, hostile;
-    std::string kit, log = "/tmp/discmenu-menu-memory-bench.log";
+    std::string kit, log;
     double seconds = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i], value = argv[i + 1];
@@ -91,11 +91,16 @@ int main(int argc, char** argv) {
             kit = value;
         else if (name == "--seconds")
             seconds = std::stod(value);
+        else if (name == "--log")
+            log = value;
     }
     if (good.empty() || hostile.empty() || kit.empty()) {
-        std::cerr << "usage: menu_memory_bench --good DISC --hostile FOLDER --kit discmenu-kit [--seconds 8]\n";
+        std::cerr
+            << "usage: menu_memory_bench --good DISC --hostile FOLDER --kit discmenu-kit [--seconds 8] [--log FILE]\n";
         return 2;
     }
+    log = bench::logFileOr(log, "menu_memory_bench");
+    if (log.empty()) return 1;
     std::error_code error;
     fs::remove_all(hostile, error);
     fs::copy(good, hostile, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
@@ -104,6 +109,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot make the hostile disc " << hostile << ": " << (error ? error.message() : why) << '\n';
         return 1;
     }
+    std::printf("programs' output in %s\n", log.c_str());
     std::printf("%-32s %14s %14s %14s\n", "peak resident memory", "good menu", "30000x30000", "difference");
     row("discmenu", programPeak(good, seconds, log), programPeak(hostile, seconds, log));
     row("discmenu-kit check", kitPeak(kit, good, log), kitPeak(kit, hostile, log));

@@ -43,7 +43,7 @@ constexpr int areaWidth = 793, areaHeight = 582;
 constexpr int topStrip = 16;
 
 struct Options {
-    std::string disc, mpv = "mpv", log = "/tmp/discmenu-play-cost-bench.log";
+    std::string disc, mpv = "mpv", log;  // log empty: one of logFileOr's
     std::vector<std::string> clips;
     int runs = 3;
     double watch = 3;     // the window after the first picture
@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    o.log = logFileOr(o.log, "play_cost_bench");
+    if (o.log.empty()) return 1;
     VirtualScreen screen;
     if (!screen.ok()) {
         std::fprintf(stderr, "play_cost_bench: no X display to run on\n");
@@ -246,9 +248,10 @@ int main(int argc, char** argv) {
             std::printf("%s: not understood (WxH-LABEL=FILE) or not copied; left out\n", entry.c_str());
     }
     std::printf("== Playing cost: discmenu against mpv, each window the size discmenu shows the clip at ==\n");
-    std::printf("display %s (%s); %d interleaved runs; mpv outputs: x11%s, and its default for reference\n\n",
+    std::printf("display %s (%s); %d interleaved runs; mpv outputs: x11%s, and its default for reference\n",
                 screen.name().c_str(), xv ? "has an XVideo adaptor" : "no XVideo adaptor, so no mpv xv", o.runs,
                 xv ? ", xv" : "");
+    std::printf("programs' output in %s\n\n", o.log.c_str());
 
     Bench bench(o, probe);
     std::map<std::pair<std::size_t, std::size_t>, std::vector<Run>> runs;

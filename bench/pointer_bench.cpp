@@ -30,7 +30,7 @@ namespace {
 struct Options {
     std::string program;
     std::string config;
-    std::string log = "/tmp/discmenu-pointer-bench.log";
+    std::string log;  // empty: one of logFileOr's
     int moves = 10000;
     double rate = 4000;  // movements per second sent to the server
 };
@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     fs::permissions(disc.folder / "discmenu", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                   fs::perms::others_read | fs::perms::others_exec);
 
+    o.log = logFileOr(o.log, "pointer_bench");
+    if (o.log.empty()) return 1;
     VirtualScreen screen;
     if (!screen.ok()) {
         std::fprintf(stderr, "pointer_bench: no X display to run on\n");
@@ -247,6 +249,7 @@ int main(int argc, char** argv) {
     const double used = *cpuAfter - *cpuStart;
     const double idleUsed = idleEnd ? *idleEnd - *cpuBefore : std::nan("");
     std::printf("== Pointer movement over the menu (discmenu under X, XTest) ==\n");
+    std::printf("program's output in %s\n", o.log.c_str());
     if (shown >= 0) {
         std::printf("display %s; menu shown %.1f ms after start (no intro clip)\n", screen.name().c_str(),
                     shown * 1000);

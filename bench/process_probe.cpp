@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +57,18 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath) {
         return -1;
     }
     return pid;
+}
+
+std::string logFileOr(const std::string& given, const std::string& name) {
+    if (!given.empty()) return given;
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / ("discmenu-" + name + "-XXXXXX")).string();
+    if (error || !mkdtemp(folder.data())) {
+        std::fprintf(stderr, "%s: cannot make a folder for the programs' output in %s: %s\n", name.c_str(),
+                     folder.c_str(), std::strerror(error ? error.value() : errno));
+        return {};
+    }
+    return folder + "/programs.log";
 }
 
 double Exit::cpuSeconds() const {

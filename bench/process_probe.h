@@ -23,6 +23,12 @@ void sleepFor(double seconds);
 // error go to `logPath` (appended). Returns the process id, or -1 with errno set.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath);
 
+// The file the programs a benchmark starts write their output to: `given` when it is not empty,
+// else programs.log in a folder of its own made under $TMPDIR (named discmenu-NAME-XXXXXX), so that
+// two runs at once never write into one file. Empty, with the reason on standard error, when no
+// folder can be made.
+std::string logFileOr(const std::string& given, const std::string& name);
+
 // The outcome of a finished child.
 struct Exit {
     int status = 0;

@@ -36,6 +36,11 @@ echo "build:   $build ($(grep -m1 '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt" 2>
 echo "ffplay:  $(ffplay -version 2>/dev/null | head -n1 || echo 'not found')"
 echo "mpv:     $(mpv --version 2>/dev/null | head -n1 || echo 'not found')"
 echo "display: ${DISPLAY:-unset (own Xvfb per benchmark)}"
+# The programs' output, for a look when a figure is missing: in the build tree, anew each run.
+logs=$PWD/$bench_dir/logs
+[[ $bench_dir = /* ]] && logs=$bench_dir/logs
+rm -rf "$logs" && mkdir -p "$logs"
+echo "logs:    $logs"
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; other work on this machine skews every figure)"
 
 # The clip's own figures, so that the drivers know where to look and when it ends.
@@ -58,19 +63,25 @@ section "Start-up, playback, hand-over and idleness (X display)"
 startup_disc=$disc
 [ -e build-run/disc/discmenu ] && startup_disc=build-run/disc
 echo "program: $startup_disc/discmenu"
-"$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle "$idle" \
+"$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle "$idle" --log "$logs/startup.log" \
   --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 
 section "Start-up on a desktop scaled 200 % (Xft.dpi 192, a 2560 x 1600 X display of its own)"
 # The same program where the X resources say 192 dpi, as desktops set them: its windows and the intro's video are
 # twice the size in device pixels. ffplay, which knows no desktop scale, is measured beside it as above.
-scaled_display=:$((150 + RANDOM % 50))
+# The server picks a free display number and writes it to its pipe once it accepts connections.
+scaled_display=
 if command -v xrdb >/dev/null && command -v xdpyinfo >/dev/null; then
-  Xvfb "$scaled_display" -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  number_file=$logs/scaled-display
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
   scaled_server=$!
-  for _ in $(seq 100); do xdpyinfo -display "$scaled_display" >/dev/null 2>&1 && break; sleep 0.05; done
-  if echo "Xft.dpi: 192" | xrdb -display "$scaled_display" -nocpp -merge -; then
+  for _ in $(seq 200); do
+    [ -s "$number_file" ] && scaled_display=:$(head -n1 "$number_file") && break
+    sleep 0.05
+  done
+  if [ -n "$scaled_display" ] && echo "Xft.dpi: 192" | xrdb -display "$scaled_display" -nocpp -merge -; then
     DISPLAY=$scaled_display "$bench_dir/startup_bench" --disc "$startup_disc" --runs "$runs" --idle 1 --scale 2 \
+      --log "$logs/startup-scaled.log" \
       --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
   else
     echo "xrdb could not set the display's resources; not measured"
@@ -90,7 +101,7 @@ branded=$build/bench-media/branded-disc
 if [ -x "$kit" ]; then
   rm -rf "$branded" "$branded-menu" && mkdir -p "$(dirname "$branded")" && cp -a "$startup_disc" "$branded" &&
     "$kit" menu "$branded-menu" >/dev/null && "$kit" brand "$branded-menu" "$branded" --programs "$startup_disc" >/dev/null &&
-    "$bench_dir/startup_bench" --disc "$branded" --runs "$runs" --idle 1 \
+    "$bench_dir/startup_bench" --disc "$branded" --runs "$runs" --idle 1 --log "$logs/startup-branded.log" \
       --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" || status=1
 else
   echo "no kit in $build; not measured"
@@ -100,7 +111,8 @@ section "Peak memory with a hostile menu file (a background declaring 30000 x 30
 # The branded disc above, and a copy whose menu file's background is a JPEG header declaring 30000 x 30000
 # pixels: the programs and the kit refuse it from its header, so its figure should read as the good one's.
 if [ -x "$kit" ] && [ -x "$bench_dir/menu_memory_bench" ] && [ -e "$branded/discmenu.menu" ]; then
-  "$bench_dir/menu_memory_bench" --good "$branded" --hostile "$build/bench-media/hostile-disc" --kit "$kit" || status=1
+  "$bench_dir/menu_memory_bench" --good "$branded" --hostile "$build/bench-media/hostile-disc" --kit "$kit" \
+    --log "$logs/menu-memory.log" || status=1
 else
   echo "no kit, menu_memory_bench or branded disc in $build; not measured"
 fi
@@ -110,10 +122,19 @@ section "The Windows program under Wine (X display)"
 # in every figure: on Windows the program starts without it.
 windows_build=${WINDOWS_BUILD:-build-win64}
 if [ -e "$windows_build/disc/discmenu.exe" ] && command -v wine >/dev/null; then
+  # Wine's server and services are started before the first measured start and kept until the last, as a
+  # reader's running Wine keeps them: a prefix's first start pays for starting them, seconds on a fresh one.
+  # The 64-bit loader by its path: the `wine` script may take the 32-bit one, which hands the program on to
+  # another process.
   (
-    . tools/wine.sh "$windows_build/wine-prefix" &&
-      "$bench_dir/startup_bench" --disc "$windows_build/disc" --program discmenu.exe --runner "$(command -v wine)" \
-        --runs "${WINE_RUNS:-3}" --idle 1 --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration"
+    . tools/wine.sh "$windows_build/wine-prefix" && wineserver -p </dev/null >/dev/null 2>&1 &&
+      DISPLAY= "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 &&
+      "$bench_dir/startup_bench" --disc "$windows_build/disc" --program discmenu.exe --runner "$WINE64" \
+        --runs "${WINE_RUNS:-3}" --idle 1 --clip "$clip_size" --fps "$clip_fps" --duration "$clip_duration" \
+        --log "$logs/startup-wine.log"
+    measured=$?
+    wineserver -k 2>/dev/null
+    exit $measured
   ) || status=1
 else
   echo "no Windows build in $windows_build (or no wine); not measured"
@@ -144,7 +165,7 @@ program_on_disc=$disc/discmenu
 if [ -x "$bench_dir/disc_bench" ] && [ -x "$bench_dir/drive_model" ] && [ -s "$large" ]; then
   "$bench_dir/disc_bench" --disc "$disc" --big "$large" --drive-model "$bench_dir/drive_model" \
     --program "$program_on_disc" --runs "${DISC_RUNS:-3}" --slow-runs "${DISC_SLOW_RUNS:-2}" \
-    --timeout "${DISC_TIMEOUT:-15}" || status=1
+    --timeout "${DISC_TIMEOUT:-15}" --log "$logs/disc.log" || status=1
 else
   echo "disc_bench, its drive model or the large intro is missing; not measured"
   status=1
@@ -169,14 +190,16 @@ for size in 640x360 1280x720 1920x1080; do
   done
 done
 if [ -x "$bench_dir/play_cost_bench" ] && [ ${#cost_args[@]} -gt 0 ]; then
-  "$bench_dir/play_cost_bench" --disc "$startup_disc" --runs "${COST_RUNS:-2}" "${cost_args[@]}" || status=1
+  "$bench_dir/play_cost_bench" --disc "$startup_disc" --runs "${COST_RUNS:-2}" "${cost_args[@]}" \
+    --log "$logs/play-cost.log" || status=1
 else
   echo "play_cost_bench or its clips (ffmpeg) are missing; not measured"
   status=1
 fi
 
 section "Pointer movement under X ($moves movements)"
-"$bench_dir/pointer_bench" --program "$disc/discmenu" --config "$disc/command.ini" --moves "$moves" || status=1
+"$bench_dir/pointer_bench" --program "$disc/discmenu" --config "$disc/command.ini" --moves "$moves" \
+  --log "$logs/pointer.log" || status=1
 
 section "One pointer movement on the headless backend (Google Benchmark)"
 if [ -x "$bench_dir/movement_bench" ]; then

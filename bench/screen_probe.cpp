@@ -2,10 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,29 +39,40 @@ VirtualScreen::VirtualScreen() {
         name_ = given;
         return;
     }
-    for (int number = 61; number < 100; ++number) {
-        char lock[32], name[16];
-        std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", number);
-        std::snprintf(name, sizeof name, ":%d", number);
-        struct stat st {};
-        if (stat(lock, &st) == 0) continue;  // someone else's server
-        const pid_t server = spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "/dev/null");
-        if (server < 0) {
-            std::perror("cannot start Xvfb");
-            return;
-        }
-        for (double deadline = now() + 10; now() < deadline;) {
-            if (reap(server)) break;  // it gave up, most likely because the number is taken after all
-            if (canConnect(name)) {
-                server_ = server;
-                name_ = name;
-                setenv("DISPLAY", name, 1);
-                return;
-            }
-            sleepFor(0.02);
-        }
-        if (!reap(server)) killAndReap(server);
+    // The server picks a free number itself and writes it once it accepts connections: a number
+    // chosen here from the lock files it sees could be taken by another run in the meantime.
+    int numberPipe[2];
+    if (pipe(numberPipe) != 0) {
+        std::perror("cannot make a pipe for Xvfb");
+        return;
     }
+    fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
+    const pid_t server =
+        spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+              "/dev/null");
+    close(numberPipe[1]);
+    if (server < 0) {
+        std::perror("cannot start Xvfb");
+        close(numberPipe[0]);
+        return;
+    }
+    std::string number;
+    pollfd ready{numberPipe[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) == 1) {
+        char c = 0;
+        if (read(numberPipe[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(numberPipe[0]);
+    const std::string name = ":" + number;
+    if (number.empty() || !canConnect(name)) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        if (!reap(server)) killAndReap(server);
+        return;
+    }
+    server_ = server;
+    name_ = name;
+    setenv("DISPLAY", name.c_str(), 1);
 }
 
 VirtualScreen::~VirtualScreen() {

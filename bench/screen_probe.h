@@ -19,8 +19,8 @@ struct Rect {
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 
-// A display to run the programs on: $DISPLAY when set; otherwise an Xvfb of our own on :61 (or
-// the next free number), stopped again when this object goes.
+// A display to run the programs on: $DISPLAY when set; otherwise an Xvfb of our own on a free
+// number, stopped again when this object goes.
 class VirtualScreen {
 public:
     VirtualScreen();

@@ -37,7 +37,7 @@ struct Options {
     std::string program = "discmenu";
     std::string runner;
     std::string ffplay = "ffplay";
-    std::string log = "/tmp/discmenu-startup-bench.log";
+    std::string log;  // empty: one of logFileOr's
     int runs = 5;
     double idleSeconds = 10;
     double settleSeconds = 0.5;  // after the menu shows, before idle counting starts
@@ -443,6 +443,8 @@ int main(int argc, char** argv) {
     const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
     const std::string audio = audioSituation();
 
+    o.log = logFileOr(o.log, "startup_bench");
+    if (o.log.empty()) return 1;
     VirtualScreen screen;
     if (!screen.ok()) {
         std::fprintf(stderr, "startup_bench: no X display to run on\n");
