@@ -22,8 +22,8 @@ declare -A needs=(
   [sanitize]="build-sanitize display"
   [tsan]="build-tsan display"
   [fuzz]="build-fuzz"
-  [bench]="build build-run display"
-  [windows-32]="build-win32"
+  [bench]="build build-run build-win64 display"
+  [windows-32]="build build-win32 display"
   [release]="build build-run build-win64 build-win32"
 )
 # What the layers need, in the order it is made.
@@ -42,7 +42,7 @@ usage() {
   echo "  tsan         the player's tests under ThreadSanitizer (build-tsan/)"
   echo "  fuzz         a bounded fuzz run (build-fuzz/)"
   echo "  bench        the benchmarks, which report and never fail"
-  echo "  windows-32   the 32-bit Windows program, built only (build-win32/)"
+  echo "  windows-32   the 32-bit Windows program (build-win32/), its file checked and run under Wine"
   echo "  release      the release folder, and the publisher's path walked from it"
 }
 
@@ -130,10 +130,11 @@ configure_and_build() {
 }
 
 # What the layers need: one function each, named as in "needs" with prepare_ before it.
-# The Linux build also runs the Windows build's program under Wine, from build-win64 (built below).
+# The Linux build also runs the Windows build's programs under Wine, from build-win64 and build-win32
+# (built below).
 prepare_build() {
   step "build" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCMENU_WERROR=ON \
-    -DDISCMENU_WINDOWS_BUILD_DIR="$PWD/build-win64"
+    -DDISCMENU_WINDOWS_BUILD_DIR="$PWD/build-win64" -DDISCMENU_WINDOWS32_BUILD_DIR="$PWD/build-win32"
 }
 # The program as it ships (tools/run.sh builds the same): the benchmarks measure its file on a slow disc.
 prepare_build-run() {
@@ -155,7 +156,8 @@ build_fuzz_targets() {
     cmake --build build-fuzz -j "$jobs"
 }
 prepare_build-fuzz() { step "build fuzz targets" build_fuzz_targets; }
-# The Windows program, cross-built: the 64-bit build is tested under Wine, the 32-bit one only built.
+# The Windows program, cross-built: the 64-bit build is tested under Wine, the 32-bit one run there
+# for its intro and menu.
 prepare_build-win64() {
   step "build for Windows (64-bit)" configure_and_build build-win64 --toolchain cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DDISCMENU_WERROR=ON
@@ -209,7 +211,7 @@ show_windows_sizes() {
   done
   return 0
 }
-# The 32-bit program is not run here (Wine runs the 64-bit one): its resources are read from its file.
+# The 32-bit program's resources are read from its file; its run under Wine shows its windows.
 check_32_bit_resources() {
   local version
   version=$(sed -n 's/^project(discmenu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -219,6 +221,8 @@ check_32_bit_resources() {
 layer_windows-32() {
   step "Windows programs' sizes" show_windows_sizes
   step "32-bit program's version and icon" check_32_bit_resources
+  # Skipped, saying so, where Wine's 32-bit loader (wine32) is not installed.
+  step "32-bit program under Wine" run_layer --test-dir build -L wine32-e2e
 }
 layer_release() {
   step "release folder" bash tools/make_release.sh build-release

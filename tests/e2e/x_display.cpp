@@ -6,7 +6,9 @@
 
 #include <bit>
 #include <clocale>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -30,6 +32,20 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
     const unsigned long value = (pixel & mask) >> shift;
     const unsigned long maximum = mask >> shift;
     return static_cast<std::uint32_t>(value * 255 / maximum);
+}
+
+// The process group a process is in, from /proc/PID/stat: its third field after the name, which is
+// in parentheses and may hold blanks and parentheses itself. 0 when the process is gone.
+pid_t processGroupOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    return fields ? group : 0;
 }
 
 }  // namespace
@@ -137,8 +153,9 @@ std::vector<WindowId> XDisplay::windowsTitled(const std::string& wanted, pid_t p
             if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &remaining, &data) == Success) {
                 std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-                if (data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) != pid) {
-                    continue;
+                if (data && format == 32 && items == 1) {
+                    const auto named = static_cast<pid_t>(*reinterpret_cast<long*>(data));
+                    if (named != pid && processGroupOf(named) != pid) continue;
                 }
             }
         }

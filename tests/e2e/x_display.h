@@ -34,7 +34,9 @@ public:
     Rect screen() const;
 
     // Every window titled `title`, mapped or not, anywhere in the tree. With `pid` set, windows that
-    // name their process must name that one.
+    // name their process must name that one or one in the process group it leads: the tests start
+    // each program as the leader of a group of its own, and whatever it hands its work to (a loader
+    // that starts the program as another process, a helper showing its message box) stays in it.
     std::vector<WindowId> windowsTitled(const std::string& title, pid_t pid = 0);
     std::string title(WindowId window);
     // A text property as the window stores it: its type's name and its bytes.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "e2e_test.h"
+#include "wine_program.h"
 
 namespace e2e {
 namespace {
@@ -35,7 +36,7 @@ private:
     static void registry(std::vector<std::string> arguments) {
         setenv("WINEPREFIX", E2E_WINE_PREFIX, 1);
         setenv("WINEDEBUG", "-all", 1);
-        arguments.insert(arguments.begin(), {E2E_WINE, "reg"});
+        arguments.insert(arguments.begin(), {wineLoaders().bits64, "reg"});
         const ToolResult result = runTool(arguments);
         EXPECT_TRUE(result.ok()) << result.output;
     }

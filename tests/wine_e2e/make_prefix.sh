@@ -8,4 +8,4 @@ rm -rf "$1"
 . "$(dirname "$0")/../../tools/wine.sh" "$1"
 # Nothing started here may hold the caller's output open: CTest waits for it to close.
 wineserver -p </dev/null >/dev/null 2>&1
-DISPLAY= wine cmd /c exit </dev/null >/dev/null 2>&1
+DISPLAY= "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
