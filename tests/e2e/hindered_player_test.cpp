@@ -107,7 +107,15 @@ TEST_F(E2eTest, WhereItsOwnCodeCannotBeLoadedTheProgramSaysWhyAndEnds) {
     program = disc.start({.env = {{"LD_PRELOAD", E2E_MODULE_LOAD_SHIM},
                                   {"DISCMENU_REFUSE", "memfd,tmpfile"},
                                   {"DISCMENU_HINDER", "program"}}});
-    const std::optional<int> status = program->waitExit(10s);
+    // Where the desktop can show one (SDL draws it with the X server's core fonts, or hands it to
+    // zenity), the message box waits for the reader, who closes it; then the program ends.
+    std::optional<int> status;
+    const auto box = [&] { return !noneViewable(errorTitle); };
+    waitUntil([&] { return (status = program->waitExit(0ms)) || box(); }, 10s);
+    if (!status && box()) {
+        for (WindowId window : display->windowsTitled(errorTitle, program->pid())) display->askToClose(window);
+        status = program->waitExit(10s);
+    }
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describeStatus(status);
     const std::string output = disc.programOutput();
     EXPECT_NE(output.find("module_load_shim: refused tmpfile"), std::string::npos) << output;
