@@ -14,5 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The release program goes on the disc without symbols: a smaller file starts sooner from a slow drive.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
-# Tests built for Windows run here under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests built for Windows run here under Wine, a 64-bit test with the 64-bit loader itself: where
+# Wine's 32-bit loader is installed too, `wine` is that one, which hands a 64-bit program to another
+# process through start.exe, so a test's own process would not be the one ctest waits for and stops.
+if(DISCMENU_MINGW_TRIPLET MATCHES "^x86_64")
+  find_program(DISCMENU_WINE_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_DEFAULT_PATH)
+endif()
+find_program(DISCMENU_WINE_LOADER wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${DISCMENU_WINE_LOADER})

@@ -2,11 +2,10 @@
 # Installs the Debian packages the build needs; with "test", also those the tests need.
 # Installs only what is missing, so a second run costs a second.
 #   tools/install-deps.sh [run|test|windows|wine32]
-# "wine32" adds Wine's 32-bit loader, with which the windows-32 test layer runs the 32-bit program
-# too (without it that run is skipped, saying so). The test command does not install it: it needs
-# the i386 architecture added to dpkg and brings about 240 i386 packages (about 1 GiB: Wine's,
-# GStreamer's and Mesa's libraries), minutes on a fresh machine, for a program built from the same
-# sources as the 64-bit one that the Wine layers test in full.
+# "test" and "wine32" add Wine's 32-bit loader, with which the windows-32 test layer runs the 32-bit
+# program as well as building it (without it that run is skipped, saying so): the i386 architecture is
+# added to dpkg, and about 240 i386 packages come (about 1 GiB: Wine's, GStreamer's and Mesa's
+# libraries), once. The 32-bit program is the one a 32-bit Windows runs, so it is played, not only built.
 set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config libx11-dev
       libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
@@ -45,7 +44,7 @@ if [ "${1:-run}" = test ] || [ "${1:-run}" = windows ]; then
   want+=(mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest python3
          wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 fi
-if [ "${1:-run}" = wine32 ]; then
+if [ "${1:-run}" = test ] || [ "${1:-run}" = wine32 ]; then
   want+=(wine32:i386 gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     [ "$(id -u)" -eq 0 ] && dpkg --add-architecture i386 || sudo dpkg --add-architecture i386
