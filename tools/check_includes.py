@@ -9,9 +9,11 @@ folder B is an edge A -> B) and fails when:
 - the core or the forms include a file from a platform folder of runtime/;
 - the player every platform shares (runtime/playback/) includes a platform header or a file of a
   platform folder: it is standard C++ alone, so each platform builds its player on it;
-- the FFmpeg reader (runtime/media/), which the program loads as a module of its own, includes a
+- the FFmpeg reader (runtime/ffmpeg/), which the program loads as a module of its own, includes a
   runtime file other than the plain data and the rule it shares with the program: the module must
-  carry no second copy of the runtime's code or state.
+  carry no second copy of the runtime's code or state. The folder's program side, the one adapter
+  that reads through the module, is built into the program instead, and no file of the module may
+  include it.
 
 The platform folders are found, not listed: each folder under runtime/ with a CMakeLists.txt of its
 own is one (with the folders below it), so a new platform is checked as soon as it is added.
@@ -30,8 +32,10 @@ FORM_FOLDERS = {"startup", "menu", "common"}
 SHARED_FOLDERS = {"runtime/playback"}
 # Folders built into a module the program loads, and the only runtime files outside them they may
 # include: stateless headers and functions, of which the module may carry a copy of its own.
-MODULE_FOLDERS = {"runtime/media"}
-MODULE_MAY_INCLUDE = {"runtime/geometry.h", "runtime/playback/display_size.h"}
+MODULE_FOLDERS = {"runtime/ffmpeg"}
+MODULE_MAY_INCLUDE = {"runtime/geometry.h", "runtime/playback/display_size.h", "runtime/playback/picture_hold.h"}
+# The files of a module folder that are the program's side of the module's C functions.
+PROGRAM_SIDE = {"runtime/ffmpeg/module_reader.h", "runtime/ffmpeg/module_reader.cpp"}
 PLATFORM_HEADER = re.compile(
     r"^(SDL[\w.]*|libav\w*/|libsw\w*/|libyuv|X11/|unistd\.h|fcntl\.h|sys/|spawn\.h|iconv\.h|pthread\.h|signal\.h|"
     r"dlfcn\.h|poll\.h|windows\.h|winbase\.h|shellapi\.h|mmsystem\.h|mf\w*\.h|unknwn\.h|objbase\.h|propidl\.h|"
@@ -134,8 +138,10 @@ def check(root):
             if guard and component_of(target_folder, platforms):
                 problems.append(f"{where}: {guard} may not include {name}, a platform folder's file")
             source_folder = folder_of(relative)
-            if (component_of(source_folder, MODULE_FOLDERS) and name.startswith("runtime/")
-                    and not component_of(target_folder, MODULE_FOLDERS) and name not in MODULE_MAY_INCLUDE):
+            in_module = (component_of(source_folder, MODULE_FOLDERS)
+                         and relative.as_posix() not in PROGRAM_SIDE)
+            if (in_module and name.startswith("runtime/") and name not in MODULE_MAY_INCLUDE
+                    and (not component_of(target_folder, MODULE_FOLDERS) or name in PROGRAM_SIDE)):
                 problems.append(f"{where}: the reader module may not include {name}, a file of the runtime")
             if (root / name).exists() and target_folder != source_folder:
                 graph.setdefault(source_folder, set()).add(target_folder)

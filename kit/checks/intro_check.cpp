@@ -5,7 +5,7 @@
 
 #include "kit/checks/media_probe.h"
 #include "kit/windows/windows_media.h"
-#include "runtime/media/media_source.h"
+#include "runtime/ffmpeg/media_source.h"
 
 namespace kit {
 
@@ -81,7 +81,7 @@ void checkIntro(const DiscFolder& disc, Report& report) {
                {disc.onDisc(path), facts->container, seconds(facts->seconds), readableSize(bytes, report.language())});
 
     // The Linux program's own player: the containers it accepts and the decoders it has.
-    const bool linuxPlays = rt::media::MediaSource::open(path, [] { return false; }) != nullptr;
+    const bool linuxPlays = rt::ffmpeg::MediaSource::open(path, [] { return false; }) != nullptr;
     if (!linuxPlays) {
         report.add(disc.onLinux.atMost(Severity::warning), report.say(KitMessage::topicIntroOnLinux),
                    KitMessage::playerCannotPlay);

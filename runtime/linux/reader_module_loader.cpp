@@ -12,7 +12,7 @@
 #include "runtime/posix/resource_limits.h"
 #include "runtime/posix/unique_fd.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 namespace {
 
@@ -20,7 +20,8 @@ void reportSkipped(const std::string& whyNot) {
     std::fprintf(stderr, "discmenu: the intro is skipped, its player cannot be loaded: %s\n", whyNot.c_str());
 }
 
-const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule) {
+// Unpacks the module's file, and once a reader is wanted maps it; null when it cannot be had or is no longer wanted.
+const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule, const ModuleArrival& arrival) {
     std::string whyNot;
     posix::UniqueFd file = executableModuleFile("discmenu-reader", compressedModule, whyNot);
     if (file.get() < 0) {
@@ -29,6 +30,7 @@ const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule
         reportSkipped(whyNot);
         return nullptr;
     }
+    if (!arrival.waitUntilWanted()) return nullptr;
     // Every symbol is bound now, on this thread, not at the first call on the player's. The usual machine without
     // FFmpeg's libraries stops here, and the intro is skipped without a word; one whose libraries are there but
     // cannot be mapped within the process's limits is told which limit stopped them.
@@ -46,37 +48,27 @@ const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule
 
 }  // namespace
 
-ReaderModuleLoader::ReaderModuleLoader(std::span<const std::uint8_t> compressedModule, Arrived arrived)
-    : state_(std::make_shared<State>()) {
-    state_->arrived = std::move(arrived);
+ReaderModuleLoader::ReaderModuleLoader(std::span<const std::uint8_t> compressedModule) {
     try {
-        thread_ = std::thread([state = state_, compressedModule] { handOver(*state, load(compressedModule)); });
+        thread_ = std::thread([arrival = arrival_, done = done_, compressedModule] {
+            arrival->arrive(load(compressedModule, *arrival));
+            done->store(true);
+        });
     } catch (const std::system_error& error) {
         // No thread to load on: the same as a system without FFmpeg's libraries, and the menu comes.
         reportSkipped("no thread to load it on: " + posix::threadShortage(error.code().value()).value_or(error.what()));
-        handOver(*state_, nullptr);
+        arrival_->close();
+        done_->store(true);
     }
-}
-
-void ReaderModuleLoader::handOver(State& state, const discmenu_reader_calls* module) {
-    std::lock_guard lock(state.mutex);
-    state.module = module;
-    if (state.arrived) std::exchange(state.arrived, {})(module);
-    state.done = true;
 }
 
 ReaderModuleLoader::~ReaderModuleLoader() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->arrived = {};
-    }
+    arrival_->close();
     if (!thread_.joinable()) return;
-    if (state_->done)
+    if (done_->load())
         thread_.join();
     else
         thread_.detach();
 }
 
-bool ReaderModuleLoader::stillLoading() const { return !state_->done; }
-
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

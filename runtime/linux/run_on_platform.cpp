@@ -9,13 +9,12 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/ffmpeg/file_read_size.h"
 #include "runtime/freetype/font_text_renderer.h"
-#include "runtime/linux/module_reader.h"
 #include "runtime/linux/reader_module_loader.h"
-#include "runtime/media/file_read_size.h"
 #include "runtime/platform.h"
-#include "runtime/playback/deferred_playback_factory.h"
 #include "runtime/playback/player.h"
+#include "runtime/playback/unplayable_playback.h"
 #include "runtime/posix/locale_variables.h"
 #include "runtime/posix/posix_system.h"
 #include "runtime/posix/quit_signals.h"
@@ -29,11 +28,11 @@ namespace rt {
 
 namespace {
 
-// A player that cannot be had within the process's limits (no room for its threads, say) is a file that cannot be
-// played, as the playback's factory takes it, and the menu comes; standard error names the limit to raise.
+// A player that cannot be had (no room for its threads, say) is a file that cannot be played: the control hears
+// opening then stopped, and the menu comes. Standard error names the process's limit to raise, where one stopped it.
 PlaybackFactory namingShortages(PlaybackFactory factory) {
     return [factory = std::move(factory)](const std::string& path, const PlaybackOptions& options,
-                                          PlaybackListener& listener) {
+                                          PlaybackListener& listener) -> std::unique_ptr<PlaybackControl> {
         const auto report = [](const std::string& shortage) {
             std::fprintf(stderr, "discmenu: the intro cannot be played: %s\n", shortage.c_str());
         };
@@ -41,12 +40,18 @@ PlaybackFactory namingShortages(PlaybackFactory factory) {
             return factory(path, options, listener);
         } catch (const std::system_error& error) {
             if (std::optional<std::string> shortage = posix::threadShortage(error.code().value())) report(*shortage);
-            throw;
         } catch (const std::bad_alloc&) {
             report(posix::reasonOf(ENOMEM));
-            throw;
+        } catch (const std::exception&) {
         }
+        return playback::unplayablePlayback(listener);
     };
+}
+
+// Only a file the system says is not there: one it cannot look at for another reason is left to the player.
+bool fileIsThere(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace
@@ -64,20 +69,10 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         posix::PosixSystem system;
         sdl::SdlBackend backend;
         // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
-        // them beside the window (see DeferredPlaybackFactory) instead of the window waiting for them. The loading
-        // starts once the window system has started: it needs the system's loader, which serves one thread at a time.
-        // A file that is not there is stopped at once: the menu need not wait for the libraries to say so.
-        playback::DeferredPlaybackFactory player([](const std::string& path) {
-            std::error_code error;
-            return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
-        });
-        media::ReaderModuleLoader readerModule(media::builtInReaderModule(), [&player, &backend](
-                                                                                 const discmenu_reader_calls* module) {
-            if (!module) return player.provide({});
-            player.provide(namingShortages(playback::playerFactory(
-                media::moduleReaderOpener(*module),
-                [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock())));
-        });
+        // them beside the window instead of the window waiting for them: the player is made at once, and its reader's
+        // opener waits for the module (see ModuleArrival). The module's file is unpacked from now on; its libraries
+        // are mapped once the player's worker asks for a reader.
+        ffmpeg::ReaderModuleLoader readerModule(ffmpeg::builtInReaderModule());
         quitSignals.setHandler([&backend] { backend.requestQuit(); });
         struct ForgetHandler {
             posix::QuitSignals& signals;
@@ -87,15 +82,19 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         {
             Application app(backend, system);
             app.setLanguage(languageFromLocale(posix::localeVariables()));
+            // A file that is not there is stopped at once: the menu need not wait for the libraries to say so.
+            PlaybackFactory player = playback::playingWhatIsThere(
+                fileIsThere, namingShortages(playback::playerFactory(
+                                 readerModule.readerOpener(),
+                                 [&backend](int rate, int channels) { return backend.openAudio(rate, channels); },
+                                 backend.clock())));
             // A disc drive is idle while the player's libraries load: it can be fetching the file's first bytes by
             // then, so that the player's first read finds them in the system's cache. Only a hint, given here on
-            // the window's thread: a new thread would wait for the loader (the system's loader also hands out each
-            // thread's storage), and the window with it.
-            app.setPlaybackFactory([deferred = player.factory()](const std::string& path,
-                                                                 const PlaybackOptions& options,
-                                                                 PlaybackListener& listener) {
-                posix::adviseReadingSoon(path, media::fileReadSize);
-                return deferred(path, options, listener);
+            // the window's thread, before the player's threads start.
+            app.setPlaybackFactory([player = std::move(player)](const std::string& path, const PlaybackOptions& options,
+                                                                PlaybackListener& listener) {
+                posix::adviseReadingSoon(path, ffmpeg::fileReadSize);
+                return player(path, options, listener);
             });
             // The error box's text is set at the desktop's scale, as its box is laid out.
             app.setTextRenderer(std::make_unique<freetype::FontTextRenderer>(

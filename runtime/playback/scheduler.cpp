@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/playback/stall_watch.h"
+#include "runtime/playback/picture_hold.h"
 
 namespace rt::playback {
 namespace {
@@ -23,9 +23,6 @@ constexpr double longestSleep = 0.1;
 constexpr double idleSleep = 0.01;
 // A picture that states no length, in a file that states no picture rate, is taken to last this long.
 constexpr double defaultPictureDuration = 0.04;
-// The longest a picture is held, by its stated length or by the file's stated end: the longest wait the stall watch
-// lets stand as the file's own schedule. A longer one is a broken file's.
-constexpr double longestHeldPicture = StallWatch::scheduledWaitLimit;
 // A first frame this far from the file's declared start has a broken start time; playing starts from the frame.
 constexpr double largestStartOffset = 1.0;
 // Anything due within this much counts as due now. Media and wall times pass through a subtraction and an addition

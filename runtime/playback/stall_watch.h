@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "runtime/playback.h"
+#include "runtime/playback/picture_hold.h"
 
 namespace rt::playback {
 
@@ -21,7 +22,7 @@ class StallWatch {
 public:
     static constexpr double firstPictureLimit = 5.0;
     static constexpr double progressLimit = 5.0;
-    static constexpr double scheduledWaitLimit = 30.0;
+    static constexpr double scheduledWaitLimit = longestHeldPicture;
 
     // `stateChanged` is called after each change of state, so a watchdog with nothing to watch can
     // sleep until there is something again instead of asking all the time.

@@ -19,7 +19,6 @@ struct HindranceCase {
     const char* name;
     std::map<std::string, std::string> env;
     const char* shimSays;  // what the shim writes when it hinders the program
-    bool clip = true;
 };
 
 void PrintTo(const HindranceCase& c, std::ostream* out) { *out << c.name; }
@@ -28,14 +27,13 @@ class HinderedPlayerTest : public E2eTest, public ::testing::WithParamInterface<
 
 TEST_P(HinderedPlayerTest, TheMenuComesAndTheProgramRunsOn) {
     const HindranceCase& c = GetParam();
-    if (c.clip) disc.putClip(E2E_SAMPLE_CLIP);
+    disc.putClip(E2E_SAMPLE_CLIP);
     disc.putCommandIni("explorer\r\n");
     program = disc.start({.env = c.env});
     ASSERT_TRUE(waitForViewable(menuTitle, menuAfterGivingUp)) << "no menu; " << describeStatus(program->waitExit(0ms));
     EXPECT_TRUE(noneViewable(errorTitle)) << "an error box came up";
     EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
-    // The hindrance really happened: a shim that no longer meets the program would leave nothing to survive. The
-    // menu may come before the module's loading has begun, when the clip is missing.
+    // The hindrance really happened: a shim that no longer meets the program would leave nothing to survive.
     EXPECT_TRUE(waitUntil([&] { return disc.programOutput().find(c.shimSays) != std::string::npos; }))
         << "the shim hindered nothing; standard error: " << disc.programOutput();
 }
@@ -58,19 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HindranceCase{"PlaybacksSecondThread", failingThread("8playback6PlayerC", 2), threadFailed},
                       HindranceCase{"ModuleLoadersThread", failingThread("ReaderModuleLoader", 1), threadFailed},
                       HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1), threadFailed},
-                      HindranceCase{"FirstPictureTimersThread", failingThread("DeferredPlaybackFactory", 1),
-                                    threadFailed},
                       HindranceCase{"MenuPicturesDecodingThread", failingThread("PicturePrefetch", 1), threadFailed},
-                      HindranceCase{"ModuleLoadingHangs", hangingModule, loadingDelayed},
-                      HindranceCase{"ModuleLoadingHangsAndTheClipIsMissing", hangingModule, loadingDelayed, false}),
+                      HindranceCase{"ModuleLoadingHangs", hangingModule, loadingDelayed}),
     [](const ::testing::TestParamInfo<HindranceCase>& info) { return std::string(info.param.name); });
 
-// A missing clip is known at once: the menu does not wait for a module that hangs.
+// A missing clip is known at once: the menu does not wait for a module that hangs, and FFmpeg's libraries, which no
+// player asks for, are never loaded; the program ends as it should.
 TEST_F(E2eTest, AMissingClipDoesNotWaitForTheModule) {
     disc.putCommandIni("explorer\r\n");
     program = disc.start({.env = hangingModule});
     // Sooner than the first picture's limit.
-    ASSERT_TRUE(waitForViewable(menuTitle, 3s)) << "the menu waited for the module";
+    const std::optional<WindowId> menu = waitForViewable(menuTitle, 3s);
+    ASSERT_TRUE(menu) << "the menu waited for the module";
+    EXPECT_TRUE(program->running()) << describeStatus(program->waitExit(0ms));
+    display->askToClose(*menu);
+    const std::optional<int> status = program->waitExit(10s);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+    EXPECT_EQ(disc.programOutput().find(loadingDelayed), std::string::npos) << "the libraries were loaded";
 }
 
 // Where the system refuses executable memory files the module is loaded from a private file instead; where that is

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/media/avi_header.h"
+#include "runtime/ffmpeg/avi_header.h"
 
 namespace {
 
-using rt::media::aviSaysInterleaved;
+using rt::ffmpeg::aviSaysInterleaved;
 
 // The first 48 bytes of an AVI file as FFmpeg writes it, with the main header's flags at byte 44.
 std::vector<std::uint8_t> aviStart(std::uint32_t flags) {

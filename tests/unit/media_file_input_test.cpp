@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/media/file_input.h"
+#include "runtime/ffmpeg/file_input.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using rt::media::FileInput;
+using rt::ffmpeg::FileInput;
 
 constexpr std::int64_t page = 4096;
 constexpr std::int64_t fileSize = 6 * 1024 * 1024;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ffmpeg/picture_converter.h"
 #include "runtime/image.h"
-#include "runtime/media/picture_converter.h"
 #include "runtime/playback/display_size.h"
 
 extern "C" {
@@ -18,8 +18,8 @@ extern "C" {
 
 namespace {
 
-using rt::media::PictureConverter;
-namespace ff = rt::media::ff;
+using rt::ffmpeg::PictureConverter;
+namespace ff = rt::ffmpeg::ff;
 
 // Mid grey in every format: 128 on every RGB channel. Limited-range luma 126 is the same grey as full-range 128.
 constexpr std::uint32_t grey = 0x808080;

@@ -15,8 +15,8 @@
 #include <random>
 #include <thread>
 
-#include "runtime/linux/module_reader.h"
-#include "runtime/media/reader_module.h"
+#include "runtime/ffmpeg/module_reader.h"
+#include "runtime/ffmpeg/reader_module.h"
 #include "runtime/playback/player.h"
 #include "runtime/playback/stall_watch.h"
 #include "tests/unit/media_test_clips.h"
@@ -41,7 +41,7 @@ class Playback final : public rt::PlaybackControl {
 public:
     Playback(std::string path, PlaybackOptions options, rt::playback::SoundOpener openSound, rt::Clock& clock,
              PlaybackListener& listener)
-        : player_(std::move(path), options, rt::media::moduleReaderOpener(*discmenu_reader_module()),
+        : player_(std::move(path), options, rt::ffmpeg::moduleReaderOpener(*discmenu_reader_module()),
                   std::move(openSound), clock, listener) {}
     void play() override { player_.play(); }
     void pause() override { player_.pause(); }

@@ -12,7 +12,7 @@ extern "C" {
 #include <numbers>
 #include <stdexcept>
 
-#include "runtime/media/ffmpeg_handles.h"
+#include "runtime/ffmpeg/ffmpeg_handles.h"
 
 namespace media_test {
 namespace {
@@ -28,9 +28,9 @@ struct OutputCloser {
     }
 };
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
-using rt::media::ff::CodecPtr;
-using rt::media::ff::FramePtr;
-using rt::media::ff::PacketPtr;
+using rt::ffmpeg::ff::CodecPtr;
+using rt::ffmpeg::ff::FramePtr;
+using rt::ffmpeg::ff::PacketPtr;
 
 struct Encoder {
     AVStream* stream = nullptr;

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "menu/form1.h"
-#include "runtime/linux/module_reader.h"
-#include "runtime/media/reader_module.h"
+#include "runtime/ffmpeg/module_reader.h"
+#include "runtime/ffmpeg/reader_module.h"
 #include "runtime/playback/player.h"
 #include "started_program.h"
 #include "startup/form2.h"
@@ -126,7 +126,7 @@ TEST(PlayerControl, UnplayableVideoLeadsToTheMenuWithoutAnErrorBox) {
         system.folder = folder;
         rt::Application app(backend, system);
         app.setPlaybackFactory(rt::playback::playerFactory(
-            rt::media::moduleReaderOpener(*discmenu_reader_module()),
+            rt::ffmpeg::moduleReaderOpener(*discmenu_reader_module()),
             [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock()));
         app.start<Form2>();
         EXPECT_TRUE(test::runUntil(app, backend, [&] { return app.form<Form1>().Visible(); })) << contents;

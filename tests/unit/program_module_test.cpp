@@ -36,7 +36,7 @@ TEST(ProgramModule, LoadsWithItsEntryPointAndRefusesADamagedOrForeignModuleWithT
         {"not xz data", notXz, "cannot be unpacked"},
         {"cut short", std::span(packed).first(packed.size() / 2), "cannot be unpacked"},
         // Loads, but is the reader, not the program.
-        {"another module", rt::media::builtInReaderModule(), "no entry point " DISCMENU_PROGRAM_MODULE_ENTRY},
+        {"another module", rt::ffmpeg::builtInReaderModule(), "no entry point " DISCMENU_PROGRAM_MODULE_ENTRY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

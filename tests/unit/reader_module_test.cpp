@@ -6,12 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "runtime/linux/module_reader.h"
 #include "runtime/linux/reader_module_loader.h"
 #include "runtime/playback/player.h"
 #include "tests/host/host_backend.h"
@@ -21,20 +19,20 @@
 namespace {
 
 using rt::PlayState;
-using rt::media::ReaderModuleLoader;
+using rt::ffmpeg::ReaderModuleLoader;
 using namespace std::chrono_literals;
 
+// Loads the module as the program does, asking for it as the player's opener does.
 const discmenu_reader_calls* loadAndWait(std::span<const std::uint8_t> compressed) {
-    std::promise<const discmenu_reader_calls*> arrived;
-    auto future = arrived.get_future();
-    ReaderModuleLoader loader(compressed,
-                              [&arrived](const discmenu_reader_calls* module) { arrived.set_value(module); });
-    EXPECT_EQ(future.wait_for(30s), std::future_status::ready);
+    ReaderModuleLoader loader(compressed);
+    const auto gaveUp = std::chrono::steady_clock::now() + 30s;
+    const discmenu_reader_calls* module = loader.module([&] { return std::chrono::steady_clock::now() > gaveUp; });
+    EXPECT_LT(std::chrono::steady_clock::now(), gaveUp);
     // The loader's thread ends just after handing the module over.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (loader.stillLoading() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(loader.stillLoading());
-    return future.get();
+    return module;
 }
 
 class Watcher final : public rt::PlaybackListener {
@@ -68,9 +66,8 @@ private:
 };
 
 TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
-    const discmenu_reader_calls* module = loadAndWait(rt::media::builtInReaderModule());
-    ASSERT_NE(module, nullptr);
-
+    // The player is made before the module is loaded, as the program makes it.
+    ReaderModuleLoader loader(rt::ffmpeg::builtInReaderModule());
     const auto clip = std::filesystem::temp_directory_path() / ("module-clip-" + std::to_string(::getpid()) + ".avi");
     media_test::ClipPlan plan;
     plan.width = 64;
@@ -86,7 +83,7 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
     options.videoArea = {320, 240};
     {
         rt::playback::Player playback(
-            clip.string(), options, rt::media::moduleReaderOpener(*module),
+            clip.string(), options, loader.readerOpener(),
             [&backend](int rate, int channels) { return backend.openAudio(rate, channels); }, backend.clock(), watcher);
         EXPECT_TRUE(watcher.waitFor(PlayState::playing));
         const auto frame = watcher.firstFrame();
@@ -100,7 +97,7 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
 }
 
 TEST(ReaderModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
-    const auto whole = rt::media::builtInReaderModule();
+    const auto whole = rt::ffmpeg::builtInReaderModule();
     const std::vector<std::uint8_t> notXz = {'E', 'L', 'F', 0, 1, 2, 3};
     std::vector<std::uint8_t> flipped(whole.begin(), whole.end());
     flipped[flipped.size() / 2] ^= 0xFF;

@@ -9,7 +9,6 @@
 #include "art/artwork.h"
 #include "common/centre_window.h"
 #include "menu/form1.h"
-#include "runtime/playback/deferred_playback_factory.h"
 #include "runtime/playback/unplayable_playback.h"
 #include "runtime/runtime_error.h"
 #include "started_program.h"
@@ -397,18 +396,16 @@ namespace {
 // it, never reaches the screen: no black window comes and goes before the menu.
 struct KnownAtOnceCase {
     const char* name;
-    rt::PlaybackFactory (*factory)(rt::playback::DeferredPlaybackFactory& waitingForItsDecoder);
+    rt::PlaybackFactory (*factory)();
 };
 
 class KnownAtOnceTest : public ::testing::TestWithParam<KnownAtOnceCase> {};
 
 TEST_P(KnownAtOnceTest, TheMenuComesAndTheIntroWindowIsNeverShown) {
-    // As the Linux program finds a missing file while its decoder is still loading.
-    rt::playback::DeferredPlaybackFactory deferred([](const std::string&) { return false; });
     test::HostBackend backend;
     test::HostSystem system;
     rt::Application app(backend, system);
-    app.setPlaybackFactory(GetParam().factory(deferred));
+    app.setPlaybackFactory(GetParam().factory());
     app.start<Form2>();
     test::pump(app, backend);
 
@@ -428,9 +425,9 @@ TEST_P(KnownAtOnceTest, TheMenuComesAndTheIntroWindowIsNeverShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Players, KnownAtOnceTest,
-    ::testing::Values(KnownAtOnceCase{"noDecoder", [](auto&) { return rt::playback::unplayableFactory(); }},
+    ::testing::Values(KnownAtOnceCase{"noDecoder", [] { return rt::playback::unplayableFactory(); }},
                       KnownAtOnceCase{"missingFile",
-                                      [](auto&) {
+                                      [] {
                                           return rt::playback::playingWhatIsThere(
                                               [](const std::string&) { return false; },
                                               [](const std::string&, const rt::PlaybackOptions&,
@@ -438,9 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   ADD_FAILURE() << "a missing file was played";
                                                   return nullptr;
                                               });
-                                      }},
-                      KnownAtOnceCase{"missingFileBeforeTheDecoderCame",
-                                      [](auto& deferred) { return deferred.factory(); }}),
+                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file that is there is played as before: the intro shows at once, before the player has said anything.

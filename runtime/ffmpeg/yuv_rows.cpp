@@ -1,4 +1,4 @@
-#include "runtime/media/yuv_rows.h"
+#include "runtime/ffmpeg/yuv_rows.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 YuvMatrix matrixOf(float kr, float kb, bool fullRange) {
@@ -99,4 +99,4 @@ void writeRgbRow(const std::uint8_t* luma, const std::uint8_t* blue, const std::
     combine(luma, width, matrix, redTerm, greenTerm, blueTerm, out);
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

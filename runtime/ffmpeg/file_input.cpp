@@ -1,4 +1,4 @@
-#include "runtime/media/file_input.h"
+#include "runtime/ffmpeg/file_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "runtime/media/file_read_size.h"
+#include "runtime/ffmpeg/file_read_size.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 // What the demuxer reads at a time: see file_read_size.h.
@@ -113,4 +113,4 @@ std::int64_t FileInput::seek(void* self, std::int64_t offset, int whence) {
     return static_cast<std::int64_t>(at);
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // How many bytes from the start of a file aviSaysInterleaved looks at.
 constexpr std::size_t aviHeaderPeekSize = 48;
@@ -14,4 +14,4 @@ constexpr std::size_t aviHeaderPeekSize = 48;
 // for anything else, including an AVI file that does not say so or a header cut short.
 bool aviSaysInterleaved(std::span<const std::uint8_t> head);
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

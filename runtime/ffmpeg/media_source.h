@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "runtime/ffmpeg/ffmpeg_handles.h"
+#include "runtime/ffmpeg/file_input.h"
 #include "runtime/geometry.h"
-#include "runtime/media/ffmpeg_handles.h"
-#include "runtime/media/file_input.h"
 #include "runtime/playback/display_size.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 enum class StreamKind { video, audio };
 
@@ -107,4 +107,4 @@ private:
     double picturesEnd_ = std::numeric_limits<double>::quiet_NaN();
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // What the player reads from a media file at a time. The first picture waits for every byte of the reads before it,
 // and on a slow disc each kilobyte counts (the system reads ahead in proportion to the request as well): 16 KiB holds
@@ -12,4 +12,4 @@ namespace rt::media {
 // platform asks the system for the intro's first read ahead of time, while the player is still loading.
 inline constexpr std::size_t fileReadSize = 16 * 1024;
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -2,7 +2,7 @@
 
 #include "runtime/geometry.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // What a decoded frame is turned from and into: the frame's shape, pixel format and colours, and the size it is
 // shown at. A converter keeps what it has made for one setup for as long as the frames keep it.
@@ -16,4 +16,4 @@ struct ConversionSetup {
     bool operator==(const ConversionSetup&) const = default;
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -1,13 +1,14 @@
-#include "runtime/media/media_source.h"
+#include "runtime/ffmpeg/media_source.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "runtime/media/avi_header.h"
+#include "runtime/ffmpeg/avi_header.h"
 #include "runtime/playback/display_size.h"
+#include "runtime/playback/picture_hold.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 // A well-made file interleaves its streams within a second or so. A queue this large means the file is badly
@@ -18,10 +19,10 @@ constexpr std::size_t maxQueuedBytes = 48u << 20;
 
 // Decoders on a two-core machine. Frame threading costs about a tenth more processor time in all (frames handed
 // between threads that wait on each other), and one thread decodes pictures up to 1920×1080 in a small part of real
-// time (1080p H.264 in about a sixth of one core of a current machine), so those get one; larger ones get two, which
-// keep the picture ahead without starving the rest of the program. Sound decoding is cheap enough for one. A threaded
-// or reordering video decoder gives its first picture only after several more packets, which from a 1x disc is a
-// second or more: the first picture comes from a decoder of its own (see firstPictureAlone).
+// time (1080p H.264 in about a sixth of one core of a current machine), so those get one; larger ones get two,
+// which keep the picture ahead without starving the rest of the program. Sound decoding is cheap enough for one. A
+// threaded or reordering video decoder gives its first picture only after several more packets, which from a 1x
+// disc is a second or more: the first picture comes from a decoder of its own (see firstPictureAlone).
 constexpr int largestPicturesForOneThread = 1920 * 1080;
 int videoDecoderThreads(const AVCodecParameters& stream) {
     return static_cast<std::int64_t>(stream.width) * stream.height <= largestPicturesForOneThread ? 1 : 2;
@@ -31,10 +32,9 @@ constexpr int audioDecoderThreads = 1;
 // A decoder that fails this many times without a frame in between has nothing more to give.
 constexpr int maxFailuresInARow = 64;
 
-// A stated picture length up to half a minute is believed, as a slideshow's or a still scene's; a longer one, or one
-// below a millisecond, is a broken file's.
-constexpr double longestPictureDuration = 30.0;
-bool believableDuration(double seconds) { return seconds > 0.001 && seconds <= longestPictureDuration; }
+// A stated picture length is believed up to the player's longest held picture, as a slideshow's or a still scene's;
+// a longer one, or one below a millisecond, is a broken file's, and the stream's own rate is taken instead.
+bool believableDuration(double seconds) { return seconds > 0.001 && seconds <= playback::longestHeldPicture; }
 
 // The demuxers a video file may be read with: real containers and raw streams, each of which reads only the file
 // itself. The intro is named by the disc, and whatever bytes sit there must not make the player read anything else
@@ -159,8 +159,8 @@ bool MediaSource::openStream(StreamKind kind, AVMediaType type, int related) {
         (stream->codecpar->sample_rate <= 0 || stream->codecpar->ch_layout.nb_channels <= 0))
         return false;
 
-    // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does so
-    // when they would be shrunk to that size or less anyway.
+    // A decoder that can put out its pictures at half or a quarter of their size (MPEG-4 part 2, Motion JPEG) does
+    // so when they would be shrunk to that size or less anyway.
     int lowres = 0;
     if (type == AVMEDIA_TYPE_VIDEO && codec->max_lowres > 0) {
         const AVRational aspect =
@@ -227,7 +227,8 @@ bool MediaSource::readPacket() {
 
 // The first packet alone, drained at once: a key frame decodes to the first picture without the packets after it.
 // The packet stays queued for the main decoder, which starts from it as it would have; the picture it makes of it
-// again is skipped (see send). When the first packet gives no picture alone, the main decoder does the work as usual.
+// again is skipped (see send). When the first packet gives no picture alone, the main decoder does the work as
+// usual.
 std::optional<MediaSource::Next> MediaSource::firstPictureAlone(AVFrame& into) {
     Decoder& d = video_;
     while (d.queue.empty() && !endOfInput_) {
@@ -344,4 +345,4 @@ bool MediaSource::rewind() {
     return true;
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

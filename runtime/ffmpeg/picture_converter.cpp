@@ -1,4 +1,4 @@
-#include "runtime/media/picture_converter.h"
+#include "runtime/ffmpeg/picture_converter.h"
 
 #include <bit>
 
@@ -8,7 +8,7 @@ extern "C" {
 
 #include "runtime/playback/display_size.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 // A 0x00RRGGBB word is stored B, G, R, X on a little-endian machine and X, R, G, B on a big-endian one.
@@ -143,4 +143,4 @@ void PictureConverter::copyOut(std::uint32_t* pixels, rt::PixelSize size) const 
     }
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

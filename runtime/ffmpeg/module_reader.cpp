@@ -1,10 +1,10 @@
-#include "runtime/linux/module_reader.h"
+#include "runtime/ffmpeg/module_reader.h"
 
 #include <limits>
 
 #include "runtime/playback/picture_pool.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 playback::Reader::Next toNext(int next) {
@@ -106,4 +106,4 @@ playback::ReaderOpener moduleReaderOpener(const discmenu_reader_calls& module) {
     };
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

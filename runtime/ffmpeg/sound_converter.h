@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "runtime/media/ffmpeg_handles.h"
+#include "runtime/ffmpeg/ffmpeg_handles.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // Turns decoded audio frames into interleaved signed 16-bit samples at the output's rate and channel count. It rebuilds
 // its resampler only when the decoded format changes, and reuses one buffer.
@@ -37,4 +37,4 @@ private:
     std::vector<std::int16_t> buffer_;
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

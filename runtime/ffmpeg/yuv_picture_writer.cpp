@@ -1,8 +1,8 @@
-#include "runtime/media/yuv_picture_writer.h"
+#include "runtime/ffmpeg/yuv_picture_writer.h"
 
 #include <libyuv/scale.h>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 // Samples of luma for each sample of chroma, across and down.
@@ -88,4 +88,4 @@ bool YuvPictureWriter::write(const AVFrame& frame, const ConversionSetup& setup,
     return true;
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/media/ffmpeg_handles.h"
+#include "runtime/ffmpeg/ffmpeg_handles.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // The bytes of the media file, read by us rather than by FFmpeg's own file protocol, so that opening it can never
 // block: a named pipe without a writer would hold open() in the kernel for ever. The file is opened without waiting
@@ -63,4 +63,4 @@ private:
     AVIOContext* context_ = nullptr;
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/media/conversion_setup.h"
-#include "runtime/media/ffmpeg_handles.h"
-#include "runtime/media/yuv_rows.h"
+#include "runtime/ffmpeg/conversion_setup.h"
+#include "runtime/ffmpeg/ffmpeg_handles.h"
+#include "runtime/ffmpeg/yuv_rows.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // Writes the frames decoders hand out most, planar YUV of 8 bits a sample (4:2:0, 4:2:2, 4:4:4), as 0x00RRGGBB
 // pictures at their shown size, in one pass into the picture: the planes are first scaled to the shown size with
@@ -36,4 +36,4 @@ private:
     std::vector<float> rowScratch_;
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -1,8 +1,8 @@
-#include "runtime/media/avi_header.h"
+#include "runtime/ffmpeg/avi_header.h"
 
 #include <cstring>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 namespace {
 
 // The file starts "RIFF" <size> "AVI " "LIST" <size> "hdrl" "avih" <size>, then the main header, whose fourth
@@ -28,4 +28,4 @@ bool aviSaysInterleaved(std::span<const std::uint8_t> head) {
     return (flags & isInterleaved) != 0;
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

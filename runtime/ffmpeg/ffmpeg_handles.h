@@ -14,7 +14,7 @@ extern "C" {
 #include <memory>
 #include <new>
 
-namespace rt::media::ff {
+namespace rt::ffmpeg::ff {
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -58,4 +58,4 @@ inline PacketPtr makePacket() {
     return packet;
 }
 
-}  // namespace rt::media::ff
+}  // namespace rt::ffmpeg::ff

@@ -1,8 +1,8 @@
-#include "runtime/media/sound_converter.h"
+#include "runtime/ffmpeg/sound_converter.h"
 
 #include <algorithm>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 SoundConverter::SoundConverter(int outputRate, int outputChannels)
     : outputRate_(outputRate), outputChannels_(outputChannels) {
@@ -67,4 +67,4 @@ std::span<const std::int16_t> SoundConverter::convert(const AVFrame* frame) {
     return {buffer_.data(), static_cast<std::size_t>(converted) * outputChannels_};
 }
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

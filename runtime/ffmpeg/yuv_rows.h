@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // The numbers that turn one colour space's YUV samples into RGB, in floating point, so that every colour space and
 // range comes out as exactly as the standards say (libyuv's own conversions round some of them, such as BT.709's
@@ -25,4 +25,4 @@ bool yuvMatrixFor(int colourSpace, bool fullRange, int height, YuvMatrix& into);
 void writeRgbRow(const std::uint8_t* luma, const std::uint8_t* blue, const std::uint8_t* red, int chromaStep, int width,
                  const YuvMatrix& matrix, float* scratch, std::uint32_t* out);
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
+#include "runtime/ffmpeg/conversion_setup.h"
+#include "runtime/ffmpeg/ffmpeg_handles.h"
+#include "runtime/ffmpeg/reader_module.h"
+#include "runtime/ffmpeg/yuv_picture_writer.h"
 #include "runtime/geometry.h"
-#include "runtime/media/conversion_setup.h"
-#include "runtime/media/ffmpeg_handles.h"
-#include "runtime/media/reader_module.h"
-#include "runtime/media/yuv_picture_writer.h"
 #include "runtime/playback/display_size.h"
 
-namespace rt::media {
+namespace rt::ffmpeg {
 
 // Turns decoded video frames into pictures of 0x00RRGGBB pixels at their display size, written where the caller's
 // allocator says (the program recycles its pictures, so steady playing allocates nothing per frame).
@@ -41,4 +41,4 @@ private:
     int scratchStride_ = 0;
 };
 
-}  // namespace rt::media
+}  // namespace rt::ffmpeg
