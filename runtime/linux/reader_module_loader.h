@@ -35,13 +35,17 @@ public:
     }
 
     // Whether the loader is still at work (its libraries read from a stalled disc, say): the process must then end
-    // without taking itself down, the system's loader being busy on that thread.
-    bool stillLoading() const { return !done_->load(); }
+    // without taking itself down, the system's loader being busy on that thread. A loader waiting for a reader to be
+    // wanted is not at work.
+    bool stillLoading() const;
+
+    // Where the loader's thread is.
+    enum class Phase { unpacking, waitingToBeWanted, mapping, done };
 
 private:
     // Shared with the thread, which may be left behind.
     std::shared_ptr<ModuleArrival> arrival_ = std::make_shared<ModuleArrival>();
-    std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<Phase>> phase_ = std::make_shared<std::atomic<Phase>>(Phase::unpacking);
     std::thread thread_;
 };
 

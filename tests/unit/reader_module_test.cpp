@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +96,27 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
     }
     EXPECT_EQ(rt::playback::Player::workersLeftBehind(), 0);
     std::filesystem::remove(clip);
+}
+
+// How many of this process's mappings are of a reader module's file.
+int readerModuleMappings() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) count += line.find("discmenu-reader") != std::string::npos;
+    return count;
+}
+
+// A program that asks for no reader (its disc has no intro) never loads FFmpeg's libraries: once the module's file
+// is unpacked the loader waits to be wanted, is not at work meanwhile, and when it goes it has mapped nothing.
+TEST(ReaderModule, ALoaderNoReaderIsAskedOfMapsNothing) {
+    const int before = readerModuleMappings();
+    {
+        ReaderModuleLoader loader(rt::ffmpeg::builtInReaderModule());
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (loader.stillLoading() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        EXPECT_FALSE(loader.stillLoading());
+    }
+    EXPECT_EQ(readerModuleMappings(), before);
 }
 
 TEST(ReaderModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
