@@ -1,4 +1,4 @@
-#include "runtime/platform.h"
+#include "runtime/ports/platform.h"
 #include "startup/form2.h"
 
 namespace {

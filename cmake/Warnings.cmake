@@ -34,7 +34,7 @@ if(DISCMENU_TSAN)
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   # GCC warns that TSan does not model a lone std::atomic_thread_fence, and the picture pool orders
-  # the listener's last reads of a picture before its reuse with one (runtime/ffmpeg/picture_converter.cpp).
+  # the listener's last reads of a picture before its reuse with one (runtime/ffmpeg/swscale_converter.cpp).
   # TSan has reported no race there; the warning alone would stop a -Werror build.
   add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   add_link_options(-fsanitize=thread)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/form.h"
+#include "runtime/forms/form.h"
 
 // Places a window in the middle of the screen. The position is kept in twips exactly as computed,
 // halves included; Left is set before Top.

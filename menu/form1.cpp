@@ -4,7 +4,7 @@
 
 #include "common/centre_window.h"
 #include "common/menu_file.h"
-#include "runtime/picture_header.h"
+#include "runtime/pictures/picture_header.h"
 #include "runtime/runtime_error.h"
 
 namespace {

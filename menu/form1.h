@@ -5,9 +5,9 @@
 
 #include "menu/menu_art.h"
 #include "runtime/application.h"
-#include "runtime/form.h"
-#include "runtime/image_list.h"
-#include "runtime/picture_area.h"
+#include "runtime/forms/form.h"
+#include "runtime/forms/image_list.h"
+#include "runtime/forms/picture_area.h"
 
 // The menu window: a background picture, five picture buttons that light up under the pointer,
 // two invisible hot areas around them, and the picture list the buttons take their pictures from.

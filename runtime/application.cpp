@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "runtime/box_text_renderer.h"
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_rule.h"
 #include "runtime/runtime_error.h"
+#include "runtime/text/box_text_renderer.h"
 
 namespace rt {
 

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "runtime/badge.h"
-#include "runtime/error_box.h"
-#include "runtime/form.h"
+#include "runtime/error_box/error_box.h"
+#include "runtime/forms/form.h"
 #include "runtime/language.h"
-#include "runtime/picture.h"
-#include "runtime/picture_prefetch.h"
-#include "runtime/playback.h"
-#include "runtime/system_services.h"
-#include "runtime/text_file.h"
-#include "runtime/text_renderer.h"
-#include "runtime/window_system.h"
+#include "runtime/pictures/picture.h"
+#include "runtime/pictures/picture_prefetch.h"
+#include "runtime/ports/media_playback.h"
+#include "runtime/ports/system_services.h"
+#include "runtime/ports/text_file.h"
+#include "runtime/ports/window_system.h"
+#include "runtime/text/text_renderer.h"
 
 namespace rt {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/runtime_messages.h"
+#include "runtime/text/runtime_messages.h"
 
 namespace rt {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "runtime/application.h"
-#include "runtime/form.h"
-#include "runtime/media_player.h"
+#include "runtime/forms/form.h"
+#include "runtime/forms/media_player.h"
 
 // The intro window: places both windows, plays the intro video once and, when the player reports
 // that playback has stopped, shows the menu and hides itself.

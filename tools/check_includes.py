@@ -3,8 +3,12 @@
 
 Builds the folder-level graph of `#include "..."` lines (a file in folder A that includes a file in
 folder B is an edge A -> B) and fails when:
-- the graph has a cycle, so that no folder can be built or understood without the other;
-- the core (the files directly in runtime/) or the forms (startup/, menu/, common/) include a
+- the graph has a cycle, so that no folder can be built or understood without the other. The core is
+  one library: seen from outside it, its folders are one node, runtime/; inside it, its folders form
+  no cycle among themselves, and each may include the files at its top (the event loop and the
+  vocabulary every group shares: geometry, errors, languages, badges);
+- the core (the files in runtime/ and in its folders that have no build list of their own: forms
+  and controls, text, error box, pictures, ports, services) or the forms (startup/, menu/, common/) include a
   platform header: SDL, FFmpeg, libyuv, X11, POSIX, Win32, FreeType or fontconfig;
 - the core or the forms include a file from a platform folder of runtime/;
 - the player every platform shares (runtime/playback/) includes a platform header or a file of a
@@ -78,10 +82,23 @@ def component_of(folder, components):
     return None
 
 
-def guard_of(relative, shared):
+def is_core(folder, components):
+    return (folder == "runtime" or folder.startswith("runtime/")) and component_of(folder, components) is None
+
+
+def graph_edge(source, target, components):
+    """The edge the include adds to the folder graph, or None: the core is one node to the folders outside it,
+    and its groups' includes of the files at its top tie them to nothing."""
+    source_core, target_core = is_core(source, components), is_core(target, components)
+    if source_core and target_core:
+        return None if target == "runtime" or source == target else (source, target)
+    return ("runtime" if source_core else source), ("runtime" if target_core else target)
+
+
+def guard_of(relative, shared, components):
     """What the file is held to: "the core or the forms", "the shared player", or None."""
     folder = folder_of(relative)
-    if folder == "runtime" or relative.as_posix() == "main.cpp" or folder.split("/")[0] in FORM_FOLDERS:
+    if is_core(folder, components) or relative.as_posix() == "main.cpp" or folder.split("/")[0] in FORM_FOLDERS:
         return "the core or the forms"
     if component_of(folder, shared):
         return "the shared player"
@@ -123,7 +140,7 @@ def check(root):
     graph = {}
     problems = []
     for relative in sources(root):
-        guard = guard_of(relative, shared)
+        guard = guard_of(relative, shared, components)
         for number, line in enumerate((root / relative).read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
@@ -143,8 +160,9 @@ def check(root):
             if (in_module and name.startswith("runtime/") and name not in MODULE_MAY_INCLUDE
                     and (not component_of(target_folder, MODULE_FOLDERS) or name in PROGRAM_SIDE)):
                 problems.append(f"{where}: the reader module may not include {name}, a file of the runtime")
-            if (root / name).exists() and target_folder != source_folder:
-                graph.setdefault(source_folder, set()).add(target_folder)
+            edge = graph_edge(source_folder, target_folder, components) if (root / name).exists() else None
+            if edge and edge[0] != edge[1]:
+                graph.setdefault(edge[0], set()).add(edge[1])
     cycle = find_cycle(graph)
     if cycle:
         problems.append("include cycle between folders: " + " -> ".join(cycle))

@@ -6,7 +6,7 @@
 #include "kit/checks/media_probe.h"
 #include "kit/disc/disc_folder.h"
 #include "kit/publisher_menu/picture_check.h"
-#include "runtime/picture_header.h"
+#include "runtime/pictures/picture_header.h"
 #include "runtime/posix/whole_file.h"
 
 namespace kit {

@@ -9,13 +9,13 @@
 #include "common/command_rule.h"
 #include "kit/messages/printable.h"
 #include "kit/windows/windows_view.h"
-#include "runtime/item_reader.h"
 #include "runtime/posix/command_line.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/text_input_file.h"
 #include "runtime/runtime_error.h"
-#include "runtime/text_decoding.h"
-#include "runtime/utf8.h"
+#include "runtime/text/item_scanner.h"
+#include "runtime/text/text_decoding.h"
+#include "runtime/text/utf8.h"
 #include "runtime/win32/command_line.h"
 
 namespace kit {
@@ -35,7 +35,7 @@ std::string catalogueInFolder() {
 std::string leadingBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
-    std::string bytes(rt::ItemReader::maxItemBytes + 4, '\0');
+    std::string bytes(rt::ItemScanner::maxItemBytes + 4, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -55,7 +55,7 @@ std::string encodingOf(const std::string& path, const Report& report) {
     if (bytes.starts_with("\xFE\xFF")) return report.say(KitMessage::withByteOrderMark, {"UTF-16 big-endian"});
     if (bytes.starts_with("\xEF\xBB\xBF")) return report.say(KitMessage::withByteOrderMark, {"UTF-8"});
     // A cut at the end of what was read may split a character: judge whole lines only.
-    if (bytes.size() > rt::ItemReader::maxItemBytes) bytes.resize(bytes.find_last_of('\n') + 1);
+    if (bytes.size() > rt::ItemScanner::maxItemBytes) bytes.resize(bytes.find_last_of('\n') + 1);
     if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return "ASCII";
     if (rt::isValidUtf8(bytes)) return "UTF-8";
     return report.say(KitMessage::legacyCodePage, {std::string(rt::posix::legacyCodePage())});
@@ -67,7 +67,7 @@ std::string droppedAfterItem(const std::string& path) {
     const std::string bytes = leadingBytes(path);
     rt::StringSource source(bytes);
     rt::Utf16Decoder decoder(source);
-    rt::ItemReader reader(decoder);
+    rt::ItemScanner reader(decoder);
     if (reader.next().status != rt::ItemResult::Status::found) return {};
     std::string rest = reader.restOfLine();
     if (rest.find_first_not_of(" \t,") == std::string::npos) return {};

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "kit/messages/kit_messages.h"
-#include "runtime/picture_rule.h"
-#include "runtime/picture_scaling.h"
+#include "runtime/pictures/picture_rule.h"
+#include "runtime/pictures/resampling.h"
 #include "runtime/sdl/picture_decoder.h"
 
 namespace kit {

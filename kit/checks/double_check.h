@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/menu_file.h"
-#include "runtime/image.h"
 #include "runtime/language.h"
+#include "runtime/pictures/image.h"
 
 namespace kit {
 

@@ -10,8 +10,8 @@
 #include "kit/messages/kit_messages.h"
 #include "kit/publisher_menu/menu_preview.h"
 #include "kit/publisher_menu/picture_check.h"
-#include "runtime/picture_header.h"
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_header.h"
+#include "runtime/pictures/picture_rule.h"
 #include "runtime/posix/whole_file.h"
 #include "runtime/sdl/picture_decoder.h"
 

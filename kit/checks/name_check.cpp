@@ -7,7 +7,7 @@
 
 #include "kit/messages/printable.h"
 #include "kit/writing/file_in_place.h"
-#include "runtime/utf8.h"
+#include "runtime/text/utf8.h"
 
 namespace kit {
 

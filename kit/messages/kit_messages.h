@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/language.h"
-#include "runtime/message_text.h"
+#include "runtime/text/message_text.h"
 
 namespace kit {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/text_rule.h"
-#include "runtime/utf8.h"
+#include "runtime/text/utf8.h"
 
 namespace kit {
 

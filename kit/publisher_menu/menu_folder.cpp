@@ -14,11 +14,11 @@
 #include "kit/publisher_menu/menu_folder_files.h"
 #include "kit/writing/file_in_place.h"
 #include "menu/menu_art.h"
-#include "runtime/byte_source.h"
 #include "runtime/posix/legacy_code_page.h"
 #include "runtime/posix/whole_file.h"
-#include "runtime/text_decoding.h"
-#include "runtime/utf8.h"
+#include "runtime/text/byte_source.h"
+#include "runtime/text/text_decoding.h"
+#include "runtime/text/utf8.h"
 #include "startup/form2.h"
 
 namespace kit {

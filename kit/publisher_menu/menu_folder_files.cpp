@@ -9,7 +9,7 @@
 
 #include "common/menu_file.h"
 #include "kit/messages/kit_messages.h"
-#include "runtime/picture_header.h"
+#include "runtime/pictures/picture_header.h"
 
 namespace kit {
 

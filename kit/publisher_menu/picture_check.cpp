@@ -2,8 +2,8 @@
 
 #include "common/menu_file.h"
 #include "kit/messages/kit_messages.h"
-#include "runtime/picture_header.h"
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_header.h"
+#include "runtime/pictures/picture_rule.h"
 
 namespace kit {
 

@@ -10,7 +10,7 @@
 
 namespace kit {
 
-// The programs' picture rule (runtime/picture_rule.h) in the kit's words, read from the header alone:
+// The programs' picture rule (runtime/pictures/picture_rule.h) in the kit's words, read from the header alone:
 // the picture `name` is of a format the programs do not show (named), or a JPEG, PNG or BMP of a kind
 // one of the systems does not show; nothing otherwise. Nothing is decoded.
 std::string pictureFormatProblem(std::span<const std::uint8_t> bytes, const std::string& name, rt::Language language);

@@ -17,8 +17,8 @@ extern "C" {
 
 #include "runtime/ffmpeg/ffmpeg_handles.h"
 #include "runtime/ffmpeg/media_source.h"
-#include "runtime/ffmpeg/picture_converter.h"
 #include "runtime/ffmpeg/sound_converter.h"
+#include "runtime/ffmpeg/swscale_converter.h"
 #include "runtime/playback/display_size.h"
 
 using rt::ffmpeg::MediaSource;
@@ -30,7 +30,7 @@ struct discmenu_reader {
         : source(std::move(source)), pictures(area) {}
 
     std::unique_ptr<MediaSource> source;
-    rt::ffmpeg::PictureConverter pictures;
+    rt::ffmpeg::SwscaleConverter pictures;
     ff::FramePtr picture = ff::makeFrame();
     bool pictureHeld = false;
     std::optional<rt::ffmpeg::SoundConverter> sound;

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/box_text_renderer.h"
 #include "runtime/freetype/font_choice.h"
 #include "runtime/freetype/font_handles.h"
-#include "runtime/text_renderer.h"
+#include "runtime/text/box_text_renderer.h"
+#include "runtime/text/text_renderer.h"
 
 namespace rt::freetype {
 

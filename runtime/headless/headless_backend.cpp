@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "runtime/canvas.h"
+#include "runtime/pictures/canvas.h"
 #include "runtime/runtime_error.h"
 
 namespace rt::headless {

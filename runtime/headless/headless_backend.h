@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/window_system.h"
+#include "runtime/ports/window_system.h"
 
 namespace rt::headless {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/system_services.h"
+#include "runtime/ports/system_services.h"
 
 namespace rt::headless {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "runtime/geometry.h"
-#include "runtime/image.h"
+#include "runtime/mediafoundation/area_average_scaler.h"
 #include "runtime/mediafoundation/media_foundation.h"
-#include "runtime/mediafoundation/picture_conversion.h"
-#include "runtime/mediafoundation/picture_scaler.h"
 #include "runtime/mediafoundation/sample_arrivals.h"
+#include "runtime/mediafoundation/sample_layouts.h"
+#include "runtime/pictures/image.h"
 #include "runtime/playback/display_size.h"
 #include "runtime/playback/picture_pool.h"
 #include "runtime/playback/reader.h"
@@ -29,7 +29,7 @@ namespace rt::mediafoundation {
 using win32::ComPtr;
 
 // One media file opened through Media Foundation's source reader, as the player's reader: its first picture stream
-// decoded to one of the layouts picture_conversion.h knows, converted and fitted to the area only when shown, and its
+// decoded to one of the layouts sample_layouts.h knows, converted and fitted to the area only when shown, and its
 // first sound stream decoded to signed 16-bit samples at the file's own rate. Everything happens on the thread that
 // opened it, which joins COM's multithreaded apartment for as long as the reader lives. Opening and every read are
 // Media Foundation's asynchronous calls, waited for until they complete or a stop is asked.
@@ -81,7 +81,7 @@ private:
     playback::StopQuery stopAsked_;
     ComPtr<IMFSample> held_;  // the picture read last, not yet converted
     rt::Image decoded_;       // a held picture at its visible size, when it is shown smaller
-    PictureScaler scaler_;
+    AreaAverageScaler scaler_;
     playback::PicturePool pictures_;
     bool hasPictures_ = false;
     bool hasSound_ = false;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/playback.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::playback {
 

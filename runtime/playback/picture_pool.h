@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/geometry.h"
-#include "runtime/image.h"
+#include "runtime/pictures/image.h"
 
 namespace rt::playback {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/image.h"
+#include "runtime/pictures/image.h"
 #include "runtime/playback/scheduler.h"
 #include "runtime/playback/worker_ports.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "runtime/clock.h"
-#include "runtime/playback.h"
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/reader.h"
 #include "runtime/playback/sound_opening.h"
+#include "runtime/ports/clock.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::playback {
 

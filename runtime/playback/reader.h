@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/geometry.h"
-#include "runtime/image.h"
+#include "runtime/pictures/image.h"
 #include "runtime/playback/display_size.h"
 
 namespace rt::playback {

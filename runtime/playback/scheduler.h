@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clock.h"
-#include "runtime/image.h"
-#include "runtime/playback.h"
+#include "runtime/pictures/image.h"
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/media_clock.h"
 #include "runtime/playback/reader.h"
 #include "runtime/playback/sound_feed.h"
 #include "runtime/playback/sound_opening.h"
+#include "runtime/ports/clock.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::playback {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/window_system.h"
+#include "runtime/ports/window_system.h"
 
 namespace rt::playback {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <functional>
 
-#include "runtime/playback.h"
 #include "runtime/playback/picture_hold.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::playback {
 

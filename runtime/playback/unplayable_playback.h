@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/playback.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::playback {
 

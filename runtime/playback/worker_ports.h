@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/clock.h"
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/listener_link.h"
 #include "runtime/playback/stall_watch.h"
+#include "runtime/ports/clock.h"
 
 namespace rt::playback {
 

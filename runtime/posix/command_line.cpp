@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "runtime/leading_program.h"
 #include "runtime/posix/disc_names.h"
 #include "runtime/posix/native_path.h"
 #include "runtime/runtime_error.h"
+#include "runtime/services/leading_program.h"
 
 namespace rt::posix {
 

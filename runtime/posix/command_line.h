@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/leading_program.h"
-#include "runtime/system_services.h"
+#include "runtime/ports/system_services.h"
+#include "runtime/services/leading_program.h"
 
 namespace rt::posix {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/system_services.h"
+#include "runtime/ports/system_services.h"
 
 namespace rt::posix {
 

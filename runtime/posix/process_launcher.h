@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "runtime/ports/system_services.h"
 #include "runtime/posix/command_line.h"
-#include "runtime/system_services.h"
 
 namespace rt::posix {
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "runtime/single_start_places.h"
+#include "runtime/services/single_start_places.h"
 
 namespace rt::posix {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/sequential_text_file.h"
+#include "runtime/text/sequential_text_file.h"
 
 namespace rt::posix {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runtime/utf8.h"
+#include "runtime/text/utf8.h"
 
 namespace rt::sdl {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "runtime/runtime_error.h"
 #include "runtime/sdl/png_picture.h"
 #include "runtime/sdl/print_jpeg.h"

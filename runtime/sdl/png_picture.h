@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "runtime/picture.h"
+#include "runtime/pictures/picture.h"
 
 namespace rt::sdl {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "runtime/runtime_error.h"
 
 namespace rt::sdl {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "runtime/window_system.h"
+#include "runtime/ports/window_system.h"
 
 namespace rt::sdl {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "runtime/posix/resource_limits.h"
 #include "runtime/sdl/desktop_scale.h"
 #include "runtime/sdl/picture_decoder.h"

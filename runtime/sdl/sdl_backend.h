@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/ports/window_system.h"
 #include "runtime/sdl/x11_presenter.h"
-#include "runtime/window_system.h"
 
 struct SDL_Window;
 

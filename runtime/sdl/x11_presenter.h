@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/geometry.h"
-#include "runtime/image.h"
+#include "runtime/pictures/image.h"
 
 struct SDL_Window;
 

@@ -1,7 +1,7 @@
 #include "runtime/win32/command_line.h"
 
-#include "runtime/leading_program.h"
 #include "runtime/runtime_error.h"
+#include "runtime/services/leading_program.h"
 
 namespace rt::win32 {
 

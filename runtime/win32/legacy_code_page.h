@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/item_text.h"
+#include "runtime/text/item_text.h"
 
 namespace rt::win32 {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "runtime/runtime_error.h"
 #include "runtime/win32/com_ptr.h"
 

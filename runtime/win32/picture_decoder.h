@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/picture.h"
+#include "runtime/pictures/picture.h"
 
 namespace rt::win32 {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "runtime/win32/wide_text.h"
 
 namespace rt::win32 {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "runtime/window_system.h"
+#include "runtime/ports/window_system.h"
 
 namespace rt::win32 {
 

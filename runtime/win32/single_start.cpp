@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/single_start_places.h"
+#include "runtime/services/single_start_places.h"
 #include "runtime/win32/wide_text.h"
 
 namespace rt::win32 {

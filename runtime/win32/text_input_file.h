@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/sequential_text_file.h"
+#include "runtime/text/sequential_text_file.h"
 
 namespace rt::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/window_system.h"
+#include "runtime/ports/window_system.h"
 
 namespace rt::win32 {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "runtime/ports/window_system.h"
 #include "runtime/win32/monitor_dpi.h"
 #include "runtime/win32/popup_window.h"
-#include "runtime/window_system.h"
 
 namespace rt::win32 {
 

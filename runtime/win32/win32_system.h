@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/system_services.h"
+#include "runtime/ports/system_services.h"
 
 namespace rt::win32 {
 

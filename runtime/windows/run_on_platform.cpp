@@ -8,9 +8,9 @@
 
 #include "runtime/mediafoundation/media_foundation.h"
 #include "runtime/mediafoundation/media_reader.h"
-#include "runtime/platform.h"
 #include "runtime/playback/player.h"
 #include "runtime/playback/unplayable_playback.h"
+#include "runtime/ports/platform.h"
 #include "runtime/win32/single_start.h"
 #include "runtime/win32/system_library.h"
 #include "runtime/win32/wide_text.h"

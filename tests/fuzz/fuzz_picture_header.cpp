@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "runtime/picture_header.h"
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_header.h"
+#include "runtime/pictures/picture_rule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A copy of exactly the input's size, so that the sanitizer sees a read one byte past it.

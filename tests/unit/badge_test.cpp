@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "runtime/application.h"
-#include "runtime/form.h"
+#include "runtime/forms/form.h"
 
 namespace {
 

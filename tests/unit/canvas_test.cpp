@@ -1,4 +1,4 @@
-#include "runtime/canvas.h"
+#include "runtime/pictures/canvas.h"
 
 #include <gtest/gtest.h>
 

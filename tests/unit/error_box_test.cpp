@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
-#include "runtime/box_text_renderer.h"
-#include "runtime/error_box_layout.h"
+#include "runtime/error_box/error_box_layout.h"
 #include "runtime/runtime_error.h"
+#include "runtime/text/box_text_renderer.h"
 #include "test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The scale a window is drawn at where the desktop's would make it larger than the screen's work area.
-#include "runtime/fitting_scale.h"
+#include "runtime/forms/fitting_scale.h"
 
 #include <gtest/gtest.h>
 

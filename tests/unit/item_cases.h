@@ -1,6 +1,6 @@
 #pragma once
 
-// The items the tests read from a command.ini: the bytes of the file, what the item reader finds in
+// The items the tests read from a command.ini: the bytes of the file, what the item scanner finds in
 // them, and what the platform's text file makes of them.
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/item_reader.h"
 #include "runtime/runtime_error.h"
+#include "runtime/text/item_scanner.h"
 
 namespace test {
 
@@ -27,7 +27,7 @@ struct ItemCase {
 };
 
 inline const std::string oneMegabyte(1 << 20, 'x');
-inline const std::string longestItem(rt::ItemReader::maxItemBytes, 'x');
+inline const std::string longestItem(rt::ItemScanner::maxItemBytes, 'x');
 
 inline std::string utf16(std::u16string_view text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/leading_program.h"
+#include "runtime/services/leading_program.h"
 
 namespace test {
 

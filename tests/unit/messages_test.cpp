@@ -5,11 +5,11 @@
 #include <set>
 #include <string>
 
-#include "runtime/box_text_renderer.h"
-#include "runtime/error_box_layout.h"
+#include "runtime/error_box/error_box_layout.h"
 #include "runtime/language.h"
 #include "runtime/runtime_error.h"
-#include "runtime/runtime_messages.h"
+#include "runtime/text/box_text_renderer.h"
+#include "runtime/text/runtime_messages.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The one rule for a picture's colours and transparency on every system: print inks made light,
 // straight alpha premultiplied once, and a transparent picture laid over what lies beneath it, at
 // every scale and however often a button changes its picture.
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <cstdio>
 
 #include "runtime/application.h"
-#include "runtime/canvas.h"
+#include "runtime/forms/picture_area.h"
 #include "runtime/headless/headless_backend.h"
 #include "runtime/headless/headless_system.h"
-#include "runtime/picture_area.h"
-#include "runtime/picture_scaling.h"
+#include "runtime/pictures/canvas.h"
+#include "runtime/pictures/resampling.h"
 #include "test_support.h"
 
 namespace {

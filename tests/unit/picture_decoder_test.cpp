@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "art/artwork.h"
-#include "runtime/picture_colour.h"
+#include "runtime/pictures/picture_colour.h"
 #include "tests/fixtures/picture_files.h"
 
 namespace {

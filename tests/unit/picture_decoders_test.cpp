@@ -2,7 +2,7 @@
 // size its header declares. The Windows decoder is held to the same table (win32_picture_rule_test).
 #include <gtest/gtest.h>
 
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_rule.h"
 #include "runtime/sdl/picture_decoder.h"
 #include "tests/unit/picture_fixtures.h"
 

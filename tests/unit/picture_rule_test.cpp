@@ -1,6 +1,6 @@
 // The one picture rule both programs and the kit apply before any decoder runs: the format and its
 // form from the header, and the declared size against the place the picture is for.
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
 #include "runtime/headless/headless_system.h"
-#include "runtime/picture_header.h"
+#include "runtime/pictures/picture_header.h"
 #include "tests/unit/picture_fixtures.h"
 
 namespace {

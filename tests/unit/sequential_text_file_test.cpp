@@ -1,5 +1,5 @@
 // What every platform's text file does over the platform's own read call.
-#include "runtime/sequential_text_file.h"
+#include "runtime/text/sequential_text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How a start looks at its disc's places and takes one, whatever the system's kind of place.
-#include "runtime/single_start_places.h"
+#include "runtime/services/single_start_places.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
 #include "runtime/headless/headless_system.h"
-#include "runtime/playback.h"
+#include "runtime/ports/media_playback.h"
 
 namespace rt::testing {
 

@@ -166,7 +166,7 @@ private:
 
 // A pipe shows what a regular file cannot: the reader neither waits for nor takes more than it
 // needs. The writer stays open, so a reader that wanted more would block.
-TEST(ItemReader, LinesAfterTheFirstItemAreNeverRead) {
+TEST(ItemScanner, LinesAfterTheFirstItemAreNeverRead) {
     // The shortest first line, alone in the pipe, and one followed by far more than a read takes.
     for (const std::string& contents : {std::string("x\n"), "first, second\n" + std::string(60000, 'z')}) {
         int ends[2];
@@ -179,7 +179,7 @@ TEST(ItemReader, LinesAfterTheFirstItemAreNeverRead) {
         auto reading = std::async(std::launch::async, [&] {
             PipeSource source(readEnd.get());
             rt::Utf16Decoder decoder(source);
-            return rt::ItemReader(decoder).next().text;
+            return rt::ItemScanner(decoder).next().text;
         });
         // The bound only keeps a faulty reader from hanging the test: closing the writer ends
         // its wait.

@@ -6,7 +6,7 @@
 #include "runtime/application.h"
 #include "runtime/headless/headless_backend.h"
 #include "runtime/headless/headless_system.h"
-#include "runtime/picture_rule.h"
+#include "runtime/pictures/picture_rule.h"
 #include "runtime/win32/picture_decoder.h"
 #include "tests/unit/picture_fixtures.h"
 
