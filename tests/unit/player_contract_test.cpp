@@ -71,6 +71,7 @@ struct ReaderLog {
     int soundDrops = 0;
     int pictureReads = 0;
     int laterSoundAnswers = 0;
+    int openings = 0;                    // the times a reader was asked to open, whether it did or not
     std::vector<std::size_t> converted;  // the pictures heldPicture() was asked for, by index
     bool gateOpen = true;                // closed, every read answers `later`
 
@@ -78,6 +79,10 @@ struct ReaderLog {
         std::lock_guard lock(mutex);
         gateOpen = true;
         changed.notify_all();
+    }
+    bool waitForOpening() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, promptly, [&] { return openings > 0; });
     }
     bool waitForReads(int count) {
         std::unique_lock lock(mutex);
@@ -192,6 +197,24 @@ ReaderOpener scripted(const FileScript& script, const std::shared_ptr<ReaderLog>
     };
 }
 
+// Opens as a reader on a slow disc does: the first opening goes on until the player asks it to stop, and then it has
+// opened after all. Later ones open at once. It gives up waiting on its own, so that a failing test cannot hang.
+ReaderOpener openingUntilStopped(const FileScript& script, const std::shared_ptr<ReaderLog>& log, TestClock& clock) {
+    return
+        [script, log, &clock](const std::string&, rt::playback::ShowingArea, const rt::playback::StopQuery& stopAsked) {
+            bool first = false;
+            {
+                std::lock_guard lock(log->mutex);
+                first = ++log->openings == 1;
+                log->changed.notify_all();
+            }
+            const auto until = std::chrono::steady_clock::now() + 2 * promptly;
+            while (first && !stopAsked() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::make_unique<ScriptedReader>(script, log, clock);
+        };
+}
+
 // `count` pictures, one every `spacing` seconds from 0, each lasting until the next.
 std::vector<Picture> picturesEvery(double spacing, std::size_t count) {
     std::vector<Picture> pictures;
@@ -279,6 +302,7 @@ struct StateRun {
     FileScript script;
     bool withDevice;
     std::vector<PlayState> states;
+    int devicesOpened;  // a file without sound opens none
 };
 
 class PlayerContractStates : public PlayerContract, public ::testing::WithParamInterface<StateRun> {};
@@ -294,6 +318,10 @@ TEST_P(PlayerContractStates, ReportEachStateOnceInOrderAndEndStopped) {
     }
     listener.playerGone();
     EXPECT_EQ(listener.states(), run.states);
+    {
+        std::lock_guard lock(sound->mutex);
+        EXPECT_EQ(sound->opens, run.devicesOpened);
+    }
     std::lock_guard lock(log->mutex);
     EXPECT_EQ(log->closes, log->opens) << "every reader opened is closed";
 }
@@ -309,20 +337,28 @@ FileScript throwsAtPicture(int index) {
 INSTANTIATE_TEST_SUITE_P(
     PlayerContract, PlayerContractStates,
     ::testing::Values(
-        StateRun{"ReaderCannotOpen", false, {}, false, {transitioning, stopped}},
+        StateRun{"ReaderCannotOpen", false, {}, false, {transitioning, stopped}, 0},
         StateRun{"PicturesPlayToTheEnd",
                  true,
                  pictureFile(picturesEvery(0.1, 5)),
                  false,
-                 {transitioning, playing, ended, stopped}},
+                 {transitioning, playing, ended, stopped},
+                 0},
+        StateRun{"PicturesAloneOpenNoDevice",
+                 true,
+                 pictureFile(picturesEvery(0.1, 5)),
+                 true,
+                 {transitioning, playing, ended, stopped},
+                 0},
         StateRun{"PicturesAndSoundPlayToTheEnd",
                  true,
                  withSound(pictureFile(picturesEvery(0.1, 5)), soundChunks(0, 0.5)),
                  true,
-                 {transitioning, playing, ended, stopped}},
-        StateRun{"StreamsFinishedAtOnce", true, finishedAtOnce(), true, {transitioning, stopped}},
-        StateRun{"ReaderThrowsOnTheFirstPicture", true, throwsAtPicture(0), false, {transitioning, stopped}},
-        StateRun{"ReaderThrowsWhilePlaying", true, throwsAtPicture(3), false, {transitioning, playing, stopped}}),
+                 {transitioning, playing, ended, stopped},
+                 1},
+        StateRun{"StreamsFinishedAtOnce", true, finishedAtOnce(), true, {transitioning, stopped}, 1},
+        StateRun{"ReaderThrowsOnTheFirstPicture", true, throwsAtPicture(0), false, {transitioning, stopped}, 0},
+        StateRun{"ReaderThrowsWhilePlaying", true, throwsAtPicture(3), false, {transitioning, playing, stopped}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pictures on time
@@ -382,6 +418,26 @@ INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractLatePictures,
                                            LateRun{"CostlyWithOneHiccup", 0.02, 1.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A picture is late only once its whole turn is over: the worker that oversleeps past the second picture's turn and
+// into the third's passes over the second, shows the third at once, and the rest on time.
+TEST_F(PlayerContract, APictureIsPassedOverOnlyOnceItsWholeTurnIsOver) {
+    const std::vector<Picture> pictures = picturesEvery(0.1, 5);
+    clock.hold();
+    auto player = start(pictureFile(pictures));
+    ASSERT_TRUE(listener.waitForFrames(1));
+    ASSERT_TRUE(clock.waitUntilAsleep());
+    clock.advance(0.25);
+    clock.run();
+    ASSERT_TRUE(listener.waitFor(stopped));
+    EXPECT_EQ(shownIndices(listener), (std::vector<std::size_t>{0, 2, 3, 4}));
+    EXPECT_EQ(converted(), shownIndices(listener));
+    const std::vector<Shown> frames = listener.frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_NEAR(frames[1].at - frames[0].at, 0.25, exact) << "the third picture, as soon as the worker wakes";
+    for (std::size_t i = 2; i < frames.size(); ++i)
+        EXPECT_NEAR(frames[i].at - frames[0].at, pictures[i + 1].time, exact) << "picture " << i + 1;
+}
+
 // ---- The first picture does not wait for the sound device
 
 TEST_F(PlayerContract, TheFirstPictureComesBeforeTheDeviceOpensAndTheClockRunsOnlyOnceItHas) {
@@ -439,6 +495,71 @@ INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractVolume,
                                            VolumeRun{"Quarter", 25, false, {250, -500, 7500, -8192}},
                                            VolumeRun{"Muted", 100, true, {0, 0, 0, 0}},
                                            VolumeRun{"Zero", 0, false, {0, 0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatRun {
+    const char* name;
+    int rate;
+    int channels;
+};
+
+class PlayerContractSoundFormat : public PlayerContract, public ::testing::WithParamInterface<FormatRun> {};
+
+// The device is asked for the file's own rate and channels, is given every sample, and the play lasts as long as
+// the samples do, however many channels share a moment.
+TEST_P(PlayerContractSoundFormat, TheDeviceIsOpenedInTheFilesOwnFormat) {
+    const FormatRun& run = GetParam();
+    FileScript script;
+    script.facts.hasSound = true;
+    script.facts.soundRate = run.rate;
+    script.facts.soundChannels = run.channels;
+    for (int tenth = 0; tenth < 5; ++tenth)
+        script.sound.push_back(
+            {std::vector<std::int16_t>(std::size_t(run.rate / 10 * run.channels), 700), tenth / 10.0});
+    {
+        auto player = start(script, fakeDevice(sound));
+        ASSERT_TRUE(listener.waitFor(stopped));
+    }
+    EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
+    EXPECT_NEAR(listener.timeOf(ended) - listener.timeOf(playing), 0.5, exact);
+    std::lock_guard lock(sound->mutex);
+    EXPECT_EQ(sound->opens, 1);
+    EXPECT_EQ(sound->askedRate, run.rate);
+    EXPECT_EQ(sound->askedChannels, run.channels);
+    EXPECT_EQ(sound->samples.size(), std::size_t(run.rate / 2 * run.channels));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractSoundFormat,
+                         ::testing::Values(FormatRun{"Mono", 22050, 1}, FormatRun{"Stereo", 16000, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PaceRun {
+    const char* name;
+    double speed;  // how fast the device plays its samples against its rate
+};
+
+class PlayerContractDevicePace : public PlayerContract, public ::testing::WithParamInterface<PaceRun> {};
+
+// The sound device's position is the clock the pictures follow: a device that plays slower than its rate holds them
+// back with it, so that what is seen stays within lip-sync of what is heard, measured on the device's own time.
+TEST_P(PlayerContractDevicePace, PicturesFollowTheDevicesPosition) {
+    const double speed = GetParam().speed;
+    const std::vector<Picture> pictures = picturesEvery(0.1, 10);
+    {
+        auto player = start(withSound(pictureFile(pictures), soundChunks(0, 1.0)),
+                            fakeDevice(sound, {.pace = &clock, .speed = speed}));
+        ASSERT_TRUE(listener.waitFor(stopped));
+    }
+    EXPECT_EQ(listener.states(), (std::vector{transitioning, playing, ended, stopped}));
+    ASSERT_EQ(shownIndices(listener), upTo(pictures.size()));
+    const std::vector<Shown> frames = listener.frames();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_NEAR((frames[i].at - frames[0].at) * speed, pictures[i].time, 0.06) << "picture " << i;
+    EXPECT_NEAR((listener.timeOf(ended) - frames[0].at) * speed, 1.0, 0.06);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractDevicePace,
+                         ::testing::Values(PaceRun{"TrueSpeed", 1.0}, PaceRun{"HalfSpeed", 0.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SilentRun {
@@ -552,11 +673,12 @@ TEST_F(PlayerContract, PauseHoldsPictureAndSoundUntilPlay) {
     EXPECT_EQ(sound->samples.size(), std::size_t{soundRate});
 }
 
-enum class Moment { opening, playing, paused, ended, deviceOpening };
+enum class Moment { readerOpening, opening, playing, paused, ended, deviceOpening };
 
 struct MomentRun {
     const char* name;
     Moment moment;
+    bool workerHeld;  // the worker waits on something the player cannot cut short: destroying it leaves the worker
 };
 
 // Brings a playback of `pictures` with a sound device to `moment`, with the clock held.
@@ -565,10 +687,16 @@ protected:
     std::unique_ptr<Player> startAndReach(Moment moment, SlowDevice& device) {
         clock.hold();
         if (moment == Moment::opening) log->gateOpen = false;
-        const bool slow = moment == Moment::deviceOpening;
-        auto player =
-            start(withSound(pictureFile(pictures), soundChunks(0, 1.0)), slow ? device.opener() : fakeDevice(sound));
+        const FileScript script = withSound(pictureFile(pictures), soundChunks(0, 1.0));
+        SoundOpener opener = moment == Moment::deviceOpening ? device.opener() : fakeDevice(sound);
+        auto player = moment == Moment::readerOpening
+                          ? startWith(openingUntilStopped(script, log, clock), std::move(opener))
+                          : start(script, std::move(opener));
         switch (moment) {
+            case Moment::readerOpening:
+                EXPECT_TRUE(log->waitForOpening());
+                EXPECT_EQ(listener.states(), std::vector{transitioning});
+                break;
             case Moment::opening:
                 EXPECT_TRUE(log->waitForReads(1));
                 EXPECT_EQ(listener.states(), std::vector{transitioning});
@@ -608,8 +736,18 @@ TEST_P(PlayerContractAtMoment, StopIsImmediateAndPlayStartsAgainFromTheBeginning
     const std::size_t shownBefore = listener.frames().size();
     const auto asked = std::chrono::steady_clock::now();
     player->stop();
+    player->stop();
     ASSERT_TRUE(listener.waitFor(stopped));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the stop waits for nothing";
+    std::this_thread::sleep_for(aMoment / 3);
+    {
+        const std::vector<PlayState> states = listener.states();
+        EXPECT_EQ(std::count(states.begin(), states.end(), stopped), 1) << "a second stop is no news";
+    }
+    if (moment == Moment::playing) {
+        std::lock_guard lock(sound->mutex);
+        EXPECT_GE(sound->clears, 1) << "the sound the device still holds is dropped";
+    }
     if (moment == Moment::deviceOpening) {
         {
             std::lock_guard lock(sound->mutex);
@@ -617,6 +755,8 @@ TEST_P(PlayerContractAtMoment, StopIsImmediateAndPlayStartsAgainFromTheBeginning
         }
         device.release();
         EXPECT_TRUE(sound->waitUntilClosed()) << "the device that opened too late is closed";
+        std::lock_guard lock(sound->mutex);
+        EXPECT_TRUE(sound->samples.empty()) << "and given nothing to play";
     }
 
     log->openGate();
@@ -627,21 +767,30 @@ TEST_P(PlayerContractAtMoment, StopIsImmediateAndPlayStartsAgainFromTheBeginning
     const std::vector<std::size_t> shown = shownIndices(listener);
     EXPECT_EQ(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end()), upTo(pictures.size()))
         << "the second play shows every picture from the first";
+    if (moment == Moment::readerOpening) {
+        std::lock_guard lock(sound->mutex);
+        EXPECT_EQ(sound->opens, 1) << "a reader that opened only after the stop opened no device";
+    }
     std::lock_guard lock(log->mutex);
     EXPECT_EQ(log->opens, 2) << "a fresh reader";
     EXPECT_EQ(log->closes, 2);
 }
 
 // Destroying the player returns within its short wait for the worker whatever the worker is doing, even when it
-// must leave the worker behind, and the listener hears nothing afterwards.
+// must leave the worker behind, and the listener hears nothing afterwards. A worker asleep, paused or in a reader that
+// heeds the stop is woken and waited for rather than left behind.
 TEST_P(PlayerContractAtMoment, DestructionIsPromptAndSilencesTheListener) {
     const Moment moment = GetParam().moment;
     SlowDevice device(fakeDevice(sound));
     auto player = startAndReach(moment, device);
+    const int leftBefore = Player::workersLeftBehind();
     const auto asked = std::chrono::steady_clock::now();
     player.reset();
     listener.playerGone();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    if (!GetParam().workerHeld) {
+        EXPECT_EQ(Player::workersLeftBehind(), leftBefore) << "a worker that can be woken is waited for";
+    }
 
     device.release();
     log->openGate();
@@ -654,10 +803,12 @@ TEST_P(PlayerContractAtMoment, DestructionIsPromptAndSilencesTheListener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerContract, PlayerContractAtMoment,
-                         ::testing::Values(MomentRun{"Opening", Moment::opening},
-                                           MomentRun{"DeviceOpening", Moment::deviceOpening},
-                                           MomentRun{"Playing", Moment::playing}, MomentRun{"Paused", Moment::paused},
-                                           MomentRun{"Ended", Moment::ended}),
+                         ::testing::Values(MomentRun{"ReaderOpening", Moment::readerOpening, false},
+                                           MomentRun{"Opening", Moment::opening, false},
+                                           MomentRun{"DeviceOpening", Moment::deviceOpening, true},
+                                           MomentRun{"Playing", Moment::playing, false},
+                                           MomentRun{"Paused", Moment::paused, false},
+                                           MomentRun{"Ended", Moment::ended, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Play count
