@@ -167,9 +167,7 @@ void writeClip(const std::filesystem::path& path, const ClipPlan& plan) {
             frame->height = plan.height;
             check(av_frame_get_buffer(frame.get(), 0), "allocating a picture");
             fillSolid(*frame, plan.colours[pictureIndex], plan.codec == PictureCodec::mjpegFullRange);
-            const bool jumped = plan.jumpSeconds > 0 && pictureIndex >= plan.jumpAt;
-            frame->pts = static_cast<std::int64_t>(pictureIndex++) * plan.pictureSpacing +
-                         (jumped ? std::llround(plan.jumpSeconds * plan.framesPerSecond) : 0);
+            frame->pts = static_cast<std::int64_t>(pictureIndex++);
             encode(*output, picture, frame.get(), *packet);
         } else {
             const std::size_t count = std::min(soundChunk, toneFrames - soundIndex);

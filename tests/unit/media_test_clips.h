@@ -21,11 +21,6 @@ struct ClipPlan {
     int framesPerSecond = 10;
     // Above zero, the stream's rate is one picture every that many seconds instead, as a slideshow states it.
     int secondsPerPicture = 0;
-    // Frame periods from one picture to the next: a slideshow holds each picture for many.
-    int pictureSpacing = 1;
-    // The pictures from `jumpAt` on are stamped `jumpSeconds` later than their place in the sequence.
-    std::size_t jumpAt = 0;
-    double jumpSeconds = 0;
     PictureCodec codec = PictureCodec::mpeg4;
     int bFrames = 0;  // MPEG-4 only: pictures predicted from both sides, which the decoder gives out of order
     int sampleAspectNum = 1;
