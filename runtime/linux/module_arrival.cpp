@@ -19,16 +19,11 @@ constexpr std::chrono::milliseconds stopPoll{10};
 struct ModuleArrival::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    bool wanted = false;
     bool settled = false;  // the module is there, or none will come
     const discmenu_reader_calls* module = nullptr;
 
     const discmenu_reader_calls* wait(const playback::StopQuery& stopAsked) {
         std::unique_lock lock(mutex);
-        if (!wanted) {
-            wanted = true;
-            changed.notify_all();
-        }
         while (!settled) {
             if (stopAsked && stopAsked()) return nullptr;
             changed.wait_for(lock, stopPoll);
@@ -40,12 +35,6 @@ struct ModuleArrival::State {
 ModuleArrival::ModuleArrival() : state_(std::make_shared<State>()) {}
 
 ModuleArrival::~ModuleArrival() { close(); }
-
-bool ModuleArrival::waitUntilWanted() const {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [this] { return state_->wanted || state_->settled; });
-    return state_->wanted && !state_->settled;
-}
 
 void ModuleArrival::arrive(const discmenu_reader_calls* module) {
     {

@@ -12,10 +12,6 @@ namespace rt::ffmpeg {
 // honouring the stop request, so that the player's stall watch, with its one limit for the opening, bounds the wait
 // as it bounds a file slow to open. No module means what a file that cannot be opened means.
 //
-// The loader maps the module's libraries only once a reader is wanted: mapping holds the system's loader, and with it
-// the start of every new thread, so a player made meanwhile would hold up the window's thread. The first reader is
-// asked for on the player's worker, so by then the player's threads have started.
-//
 // Thread-safe. The opener may outlive this object: it then has no module to wait for.
 class ModuleArrival {
 public:
@@ -25,15 +21,13 @@ public:
     ModuleArrival(const ModuleArrival&) = delete;
     ModuleArrival& operator=(const ModuleArrival&) = delete;
 
-    // The loader's side. Blocks until a reader is wanted: true then, false once closed before.
-    bool waitUntilWanted() const;
-    // The module, or null when none can be had. Only the first arrival counts.
+    // The loader's side: the module, or null when none can be had. Only the first arrival counts.
     void arrive(const discmenu_reader_calls* module);
-    // No module will come: openers waiting hear none, the loader need not map one.
+    // No module will come: openers waiting hear none.
     void close();
 
-    // The player's side: waits for the module, marking it wanted, and gives it, or null when none will come or a
-    // stop was asked for first.
+    // The player's side: waits for the module and gives it, or null when none will come or a stop was asked for
+    // first.
     const discmenu_reader_calls* module(const playback::StopQuery& stopAsked) const;
     // The opener to give the player: reads through the module once it is there (see module()).
     playback::ReaderOpener readerOpener() const;

@@ -20,11 +20,7 @@ void reportSkipped(const std::string& whyNot) {
     std::fprintf(stderr, "discmenu: the intro is skipped, its player cannot be loaded: %s\n", whyNot.c_str());
 }
 
-// Unpacks the module's file, and once a reader is wanted maps it; null when it cannot be had or is no longer wanted.
-using Phase = ReaderModuleLoader::Phase;
-
-const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule, const ModuleArrival& arrival,
-                                  std::atomic<Phase>& phase) {
+const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule) {
     std::string whyNot;
     posix::UniqueFd file = executableModuleFile("discmenu-reader", compressedModule, whyNot);
     if (file.get() < 0) {
@@ -33,11 +29,6 @@ const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule
         reportSkipped(whyNot);
         return nullptr;
     }
-    phase.store(Phase::waitingToBeWanted);
-    if (!arrival.waitUntilWanted()) return nullptr;
-    // The loader, going, may have claimed the thread first: it then waits for it, and nothing may be mapped.
-    Phase waiting = Phase::waitingToBeWanted;
-    if (!phase.compare_exchange_strong(waiting, Phase::mapping)) return nullptr;
     // Every symbol is bound now, on this thread, not at the first call on the player's. The usual machine without
     // FFmpeg's libraries stops here, and the intro is skipped without a word; one whose libraries are there but
     // cannot be mapped within the process's limits is told which limit stopped them.
@@ -57,32 +48,25 @@ const discmenu_reader_calls* load(std::span<const std::uint8_t> compressedModule
 
 ReaderModuleLoader::ReaderModuleLoader(std::span<const std::uint8_t> compressedModule) {
     try {
-        thread_ = std::thread([arrival = arrival_, phase = phase_, compressedModule] {
-            arrival->arrive(load(compressedModule, *arrival, *phase));
-            phase->store(Phase::done);
+        thread_ = std::thread([arrival = arrival_, done = done_, compressedModule] {
+            arrival->arrive(load(compressedModule));
+            done->store(true);
         });
     } catch (const std::system_error& error) {
         // No thread to load on: the same as a system without FFmpeg's libraries, and the menu comes.
         reportSkipped("no thread to load it on: " + posix::threadShortage(error.code().value()).value_or(error.what()));
         arrival_->close();
-        phase_->store(Phase::done);
+        done_->store(true);
     }
 }
 
 ReaderModuleLoader::~ReaderModuleLoader() {
     arrival_->close();
     if (!thread_.joinable()) return;
-    // A thread still waiting to be wanted is claimed here, so that it maps nothing, and ends at once.
-    Phase phase = Phase::waitingToBeWanted;
-    if (phase_->compare_exchange_strong(phase, Phase::done) || phase == Phase::done)
+    if (done_->load())
         thread_.join();
     else
         thread_.detach();
-}
-
-bool ReaderModuleLoader::stillLoading() const {
-    const Phase phase = phase_->load();
-    return phase == Phase::unpacking || phase == Phase::mapping;
 }
 
 }  // namespace rt::ffmpeg

@@ -13,6 +13,7 @@
 #include "runtime/freetype/font_text_renderer.h"
 #include "runtime/linux/reader_module_loader.h"
 #include "runtime/playback/player.h"
+#include "runtime/playback/ready_threads.h"
 #include "runtime/playback/unplayable_playback.h"
 #include "runtime/ports/platform.h"
 #include "runtime/posix/locale_variables.h"
@@ -70,8 +71,11 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
         sdl::SdlBackend backend;
         // FFmpeg's libraries take longer to load than the intro's window takes to come up, so the player waits for
         // them beside the window instead of the window waiting for them: the player is made at once, and its reader's
-        // opener waits for the module (see ModuleArrival). The module's file is unpacked from now on; its libraries
-        // are mapped once the player's worker asks for a reader.
+        // opener waits for the module (see ModuleArrival). The loading starts once the window system has started,
+        // which needs the system's loader too. While the libraries are mapped a new thread waits for the loader, so
+        // the player's threads are started before it and handed to the player when the control asks for one; the
+        // sound device's thread starts only once a reader is open, the libraries mapped by then.
+        playback::ReadyThreads playerThreads(playback::Player::threadCount);
         ffmpeg::ReaderModuleLoader readerModule(ffmpeg::builtInReaderModule());
         quitSignals.setHandler([&backend] { backend.requestQuit(); });
         struct ForgetHandler {
@@ -87,10 +91,10 @@ int runOnPlatform(const std::function<int(Application&)>& run) {
                 fileIsThere, namingShortages(playback::playerFactory(
                                  readerModule.readerOpener(),
                                  [&backend](int rate, int channels) { return backend.openAudio(rate, channels); },
-                                 backend.clock())));
+                                 backend.clock(), playerThreads.starter())));
             // A disc drive is idle while the player's libraries load: it can be fetching the file's first bytes by
             // then, so that the player's first read finds them in the system's cache. Only a hint, given here on
-            // the window's thread, before the player's threads start.
+            // the window's thread before the player's worker is handed the file.
             app.setPlaybackFactory([player = std::move(player)](const std::string& path, const PlaybackOptions& options,
                                                                 PlaybackListener& listener) {
                 posix::adviseReadingSoon(path, ffmpeg::fileReadSize);

@@ -102,15 +102,15 @@ struct Player::Shared {
 };
 
 Player::Player(std::string path, PlaybackOptions options, ReaderOpener openReader, SoundOpener openSound,
-               rt::Clock& clock, PlaybackListener& listener)
+               rt::Clock& clock, PlaybackListener& listener, const ThreadStart& startThreads)
     : shared_(std::make_shared<Shared>(std::move(path), options, std::move(openReader), std::move(openSound), clock,
                                        listener)) {
     // The watchdog first: it says nothing until the worker has reported, so when the worker's thread cannot start
     // the watchdog is taken down again and the listener has heard nothing. The caller then treats the file as one
     // that cannot be played.
-    watchdog_ = std::thread([shared = shared_] { shared->watchForStalls(); });
+    watchdog_ = startThread(startThreads, [shared = shared_] { shared->watchForStalls(); });
     try {
-        worker_ = std::thread([shared = shared_] { shared->runWorker(); });
+        worker_ = startThread(startThreads, [shared = shared_] { shared->runWorker(); });
     } catch (...) {
         {
             std::lock_guard lock(shared_->mutex);
@@ -149,11 +149,12 @@ void Player::post(Command command) { shared_->post(command); }
 
 int Player::workersLeftBehind() { return leftBehindCount().load(); }
 
-PlaybackFactory playerFactory(ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock) {
-    return [openReader = std::move(openReader), openSound = std::move(openSound), &clock](
-               const std::string& path, const PlaybackOptions& options,
-               PlaybackListener& listener) -> std::unique_ptr<PlaybackControl> {
-        return std::make_unique<Player>(path, options, openReader, openSound, clock, listener);
+PlaybackFactory playerFactory(ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock,
+                              ThreadStart startThreads) {
+    return [openReader = std::move(openReader), openSound = std::move(openSound), &clock,
+            startThreads = std::move(startThreads)](const std::string& path, const PlaybackOptions& options,
+                                                    PlaybackListener& listener) -> std::unique_ptr<PlaybackControl> {
+        return std::make_unique<Player>(path, options, openReader, openSound, clock, listener, startThreads);
     };
 }
 

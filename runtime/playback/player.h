@@ -6,6 +6,7 @@
 
 #include "runtime/playback/command_inbox.h"
 #include "runtime/playback/reader.h"
+#include "runtime/playback/ready_threads.h"
 #include "runtime/playback/sound_opening.h"
 #include "runtime/ports/clock.h"
 #include "runtime/ports/media_playback.h"
@@ -21,9 +22,12 @@ namespace rt::playback {
 // uses, and no notification reaches the listener once the destructor has returned.
 class Player final : public PlaybackControl {
 public:
+    // The threads a player starts through its thread start: its watchdog, then its worker.
+    static constexpr int threadCount = 2;
+
     // Starts at once: opens the file on the worker thread and plays it. Throws when no thread can be started.
     Player(std::string path, PlaybackOptions options, ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock,
-           PlaybackListener& listener);
+           PlaybackListener& listener, const ThreadStart& startThreads = {});
     ~Player() override;
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -49,7 +53,9 @@ private:
     std::thread watchdog_;
 };
 
-// Makes a player for each file the media player control asks for: the one factory every platform gives it.
-PlaybackFactory playerFactory(ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock);
+// Makes a player for each file the media player control asks for: the one factory every platform gives it. Each
+// player's threads come from `startThreads` (see ReadyThreads).
+PlaybackFactory playerFactory(ReaderOpener openReader, SoundOpener openSound, rt::Clock& clock,
+                              ThreadStart startThreads = {});
 
 }  // namespace rt::playback

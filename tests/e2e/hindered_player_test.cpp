@@ -52,16 +52,15 @@ const std::map<std::string, std::string> hangingModule{{"LD_PRELOAD", E2E_MODULE
 
 INSTANTIATE_TEST_SUITE_P(
     Hindrances, HinderedPlayerTest,
-    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("8playback6PlayerC", 1), threadFailed},
-                      HindranceCase{"PlaybacksSecondThread", failingThread("8playback6PlayerC", 2), threadFailed},
+    ::testing::Values(HindranceCase{"PlaybacksFirstThread", failingThread("12ReadyThreadsC", 1), threadFailed},
+                      HindranceCase{"PlaybacksSecondThread", failingThread("12ReadyThreadsC", 2), threadFailed},
                       HindranceCase{"ModuleLoadersThread", failingThread("ReaderModuleLoader", 1), threadFailed},
                       HindranceCase{"QuitSignalWatchersThread", failingThread("QuitSignals", 1), threadFailed},
                       HindranceCase{"MenuPicturesDecodingThread", failingThread("PicturePrefetch", 1), threadFailed},
                       HindranceCase{"ModuleLoadingHangs", hangingModule, loadingDelayed}),
     [](const ::testing::TestParamInfo<HindranceCase>& info) { return std::string(info.param.name); });
 
-// A missing clip is known at once: the menu does not wait for a module that hangs, and FFmpeg's libraries, which no
-// player asks for, are never loaded; the program ends as it should.
+// A missing clip is known at once: the menu does not wait for a module that hangs, and the program ends as it should.
 TEST_F(E2eTest, AMissingClipDoesNotWaitForTheModule) {
     disc.putCommandIni("explorer\r\n");
     program = disc.start({.env = hangingModule});
@@ -72,7 +71,6 @@ TEST_F(E2eTest, AMissingClipDoesNotWaitForTheModule) {
     display->askToClose(*menu);
     const std::optional<int> status = program->waitExit(10s);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
-    EXPECT_EQ(disc.programOutput().find(loadingDelayed), std::string::npos) << "the libraries were loaded";
 }
 
 // Where the system refuses executable memory files the module is loaded from a private file instead; where that is

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,15 +44,12 @@ protected:
     std::unique_ptr<rt::playback::Player> makePlayer(ModuleArrival& arrival, RecordingListener& listener) {
         rt::PlaybackOptions options;
         options.videoArea = {320, 240};
-        return std::make_unique<rt::playback::Player>(clip_.string(), options, arrival.readerOpener(),
+        return std::make_unique<rt::playback::Player>(clip_.string(), options, askedFor(arrival.readerOpener()),
                                                       fakeDevice(sound_), clock_, listener);
     }
 
-    // Whether the player's worker asks for the module: it blocks there until it arrives.
-    static bool asked(const ModuleArrival& arrival) {
-        auto wanted = std::async(std::launch::async, [&arrival] { return arrival.waitUntilWanted(); });
-        return wanted.wait_for(promptly) == std::future_status::ready && wanted.get();
-    }
+    // Whether the player's worker has asked for a reader: it then waits for the module until it arrives.
+    bool asked() { return askedFuture_.wait_for(promptly) == std::future_status::ready; }
 
     // Waits until the listener has heard exactly `expected`.
     static void waitToHear(RecordingListener& listener, const std::vector<PlayState>& expected) {
@@ -60,9 +58,25 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    // The opener, telling asked() of the worker's first call.
+    rt::playback::ReaderOpener askedFor(rt::playback::ReaderOpener open) {
+        auto first = std::make_shared<FirstAsk>();
+        askedFuture_ = first->told.get_future();
+        return [open = std::move(open), first](const std::string& path, rt::playback::ShowingArea area,
+                                               const rt::playback::StopQuery& stopAsked) {
+            std::call_once(first->once, [&] { first->told.set_value(); });
+            return open(path, area, stopAsked);
+        };
+    }
+    struct FirstAsk {
+        std::once_flag once;
+        std::promise<void> told;
+    };
+
     static inline fs::path clip_;
     TestClock clock_;
     std::shared_ptr<SoundRecord> sound_ = std::make_shared<SoundRecord>();
+    std::future<void> askedFuture_;
 };
 
 struct CommandCase {
@@ -88,7 +102,7 @@ TEST_F(ModuleArrivalTest, CommandsAskedForBeforeTheModuleArrivesAreCarriedOut) {
         ModuleArrival arrival;
         RecordingListener listener(clock_);
         auto player = makePlayer(arrival, listener);
-        ASSERT_TRUE(asked(arrival));
+        ASSERT_TRUE(asked());
         for (const std::string& command : c.before) {
             if (command == "play") player->play();
             if (command == "pause") player->pause();
@@ -118,7 +132,7 @@ TEST_F(ModuleArrivalTest, WithoutAModuleThePlayerReportsOpeningThenStopped) {
         if (knownFirst) arrival.arrive(nullptr);
         auto player = makePlayer(arrival, listener);
         if (!knownFirst) {
-            ASSERT_TRUE(asked(arrival));
+            ASSERT_TRUE(asked());
             arrival.arrive(nullptr);
         }
         ASSERT_TRUE(listener.waitFor(stopped));
@@ -138,7 +152,7 @@ TEST_F(ModuleArrivalTest, TheFirstPicturesLimitAndAStopEndTheWaitForAModuleThatN
         ModuleArrival arrival;
         RecordingListener listener(clock_);
         auto player = makePlayer(arrival, listener);
-        ASSERT_TRUE(asked(arrival));
+        ASSERT_TRUE(asked());
         if (byStop)
             player->stop();
         else
@@ -147,24 +161,6 @@ TEST_F(ModuleArrivalTest, TheFirstPicturesLimitAndAStopEndTheWaitForAModuleThatN
         player.reset();
         EXPECT_EQ(listener.states(), (std::vector<PlayState>{transitioning, stopped}));
         EXPECT_EQ(rt::playback::Player::workersLeftBehind(), leftBehind);
-    }
-}
-
-// The loader maps the module's libraries once a reader is wanted, never before; closed first, it maps none.
-TEST_F(ModuleArrivalTest, TheModuleIsWantedOnlyOnceThePlayerAsksForAReader) {
-    {
-        ModuleArrival arrival;
-        arrival.close();
-        EXPECT_FALSE(arrival.waitUntilWanted());
-    }
-    {
-        ModuleArrival arrival;
-        RecordingListener listener(clock_);
-        auto player = makePlayer(arrival, listener);
-        EXPECT_TRUE(asked(arrival));
-        arrival.close();
-        EXPECT_FALSE(arrival.waitUntilWanted()) << "a module is no longer wanted once none will come";
-        EXPECT_TRUE(listener.waitFor(stopped));
     }
 }
 

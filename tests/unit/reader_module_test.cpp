@@ -106,17 +106,16 @@ int readerModuleMappings() {
     return count;
 }
 
-// A program that asks for no reader (its disc has no intro) never loads FFmpeg's libraries: once the module's file
-// is unpacked the loader waits to be wanted, is not at work meanwhile, and when it goes it has mapped nothing.
-TEST(ReaderModule, ALoaderNoReaderIsAskedOfMapsNothing) {
+// The loader maps FFmpeg's libraries as soon as the module's file is unpacked, without waiting for a reader to be
+// asked for, so that the mapping overlaps the window's set-up; once it is done the module is there for the asking.
+TEST(ReaderModule, TheLoaderMapsTheModuleWithoutWaitingToBeAsked) {
     const int before = readerModuleMappings();
-    {
-        ReaderModuleLoader loader(rt::ffmpeg::builtInReaderModule());
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (loader.stillLoading() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-        EXPECT_FALSE(loader.stillLoading());
-    }
-    EXPECT_EQ(readerModuleMappings(), before);
+    ReaderModuleLoader loader(rt::ffmpeg::builtInReaderModule());
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (loader.stillLoading() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(loader.stillLoading());
+    EXPECT_GT(readerModuleMappings(), before);
+    EXPECT_NE(loader.module([] { return true; }), nullptr) << "the module was not there once the loader was done";
 }
 
 TEST(ReaderModule, ADamagedModuleLeavesTheProgramWithoutAPlayer) {
