@@ -81,7 +81,7 @@ MediaSource::~MediaSource() = default;
 
 int MediaSource::interruptThunk(void* self) {
     const auto* source = static_cast<const MediaSource*>(self);
-    return source->shouldStop_ && source->shouldStop_() ? 1 : 0;
+    return source->stopAsked() ? 1 : 0;
 }
 
 std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, ShouldStop shouldStop,
@@ -206,7 +206,7 @@ bool MediaSource::readPacket() {
     const int result = av_read_frame(format_.get(), packet_.get());
     if (result == AVERROR(EAGAIN)) return true;
     // A read abandoned for a stop is not the end of the file.
-    if (result < 0 && shouldStop_ && shouldStop_()) return false;
+    if (result < 0 && stopAsked()) return false;
     if (result < 0) {
         // The end of the file, a read error and a cut-off file all end the input: what was read still plays.
         endOfInput_ = true;
@@ -232,7 +232,7 @@ bool MediaSource::readPacket() {
 std::optional<MediaSource::Next> MediaSource::firstPictureAlone(AVFrame& into) {
     Decoder& d = video_;
     while (d.queue.empty() && !endOfInput_) {
-        if (shouldStop_ && shouldStop_()) return Next::later;
+        if (stopAsked()) return Next::later;
         if (!readPacket()) return Next::later;
     }
     const ff::CodecPtr alone = std::move(d.firstPicture);
@@ -298,7 +298,7 @@ MediaSource::Next MediaSource::decodeNext(StreamKind kind, AVFrame& into) {
             d.queuedBytes = 0;
             return Next::finished;
         }
-        if (shouldStop_ && shouldStop_()) return Next::later;
+        if (stopAsked()) return Next::later;
 
         if (!d.queue.empty()) {
             ff::PacketPtr packet = std::move(d.queue.front());

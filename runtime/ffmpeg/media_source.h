@@ -46,6 +46,9 @@ public:
     // Forgets the sound stream: its packets are no longer decoded, only skipped.
     void dropAudio();
 
+    // Whether the reads are asked to give up.
+    bool stopAsked() const { return shouldStop_ && shouldStop_(); }
+
     enum class Next {
         frame,     // `into` holds the next decoded frame
         later,     // nothing yet: the other stream's queue is full, or a stop was asked for

@@ -115,8 +115,10 @@ int deliverSoundAs(discmenu_reader* reader, int rate, int channels) {
     }
 }
 
-// The next sound, or what the resampler still holds once the file's sound has ended.
+// The next sound, or what the resampler still holds once the file's sound has ended. Once a stop is asked the read
+// gives up, as every read does, whether or not sound is delivered.
 int readSound(discmenu_reader& reader, std::span<const std::int16_t>& samples, double& time) {
+    if (reader.source->stopAsked()) return DISCMENU_NEXT_LATER;
     if (!reader.sound || reader.soundDrained) return DISCMENU_NEXT_FINISHED;
     av_frame_unref(reader.soundFrame.get());
     const MediaSource::Next next = reader.source->next(StreamKind::audio, *reader.soundFrame);

@@ -298,17 +298,33 @@ TEST(ReaderConformanceStop, AStopAskedBeforeOpeningGivesNothing) {
     EXPECT_NE(reader->nextPicture(time, duration), Next::frame);
 }
 
-// Once a stop is asked, a read gives up rather than giving the next picture or sound.
+// Once a stop is asked, a read gives up rather than giving the next picture or sound, whether or not the sound is
+// delivered. The file has not ended, so FFmpeg's reader answers `later` for either stream; Media Foundation's may end
+// its sound instead.
 TEST(ReaderConformanceStop, AStopAskedWhileReadingEndsEachRead) {
-    bool stop = false;
-    const std::unique_ptr<Reader> reader = open("colours_640x360.avi", {797, 598}, [&stop] { return stop; });
-    ASSERT_TRUE(reader);
-    double time = NAN, duration = 0;
-    ASSERT_EQ(reader->nextPicture(time, duration), Next::frame);
-    stop = true;
-    EXPECT_EQ(reader->nextPicture(time, duration), Next::later);
-    std::vector<std::int16_t> samples;
-    EXPECT_NE(reader->nextSound(samples, time), Next::frame);
+    for (const bool soundDelivered : {true, false}) {
+        SCOPED_TRACE(soundDelivered ? "sound delivered" : "sound not delivered");
+        bool stop = false;
+        const std::unique_ptr<Reader> reader = open("colours_640x360.avi", {797, 598}, [&stop] { return stop; });
+        ASSERT_TRUE(reader);
+        const Reader::Facts facts = reader->facts();
+        ASSERT_TRUE(facts.hasSound);
+        double time = NAN, duration = 0;
+        std::vector<std::int16_t> samples;
+        ASSERT_EQ(reader->nextPicture(time, duration), Next::frame);
+        if (soundDelivered) {
+            ASSERT_TRUE(reader->deliverSoundAs(facts.soundRate, facts.soundChannels));
+            ASSERT_EQ(reader->nextSound(samples, time), Next::frame);
+        }
+        stop = true;
+        EXPECT_EQ(reader->nextPicture(time, duration), Next::later);
+        const Next sound = reader->nextSound(samples, time);
+        if (subject().kind == ReaderKind::ffmpeg) {
+            EXPECT_EQ(sound, Next::later);
+        } else {
+            EXPECT_NE(sound, Next::frame);
+        }
+    }
 }
 
 }  // namespace
