@@ -7,11 +7,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-tsan}
 
-# The core's tests, whole: the shared player's state machine, stall watch, clock and stand-ins.
-# Of the host's tests, the FFmpeg player, the player control and the player module: the rest run on
+# The core's tests, whole: the shared player's state machine, stall watch, clock and the threads
+# started ahead for it. Of the host's tests, the FFmpeg player, the player control, the module's
+# arrival and loading and the reader's stop request: the rest run on
 # one thread and would only add minutes. Each binary runs as one process, as TSan's start-up costs
 # seconds a process, and the player's tests run three times over to meet more interleavings.
-player_tests='*Media*:PlayerControl.*:PlayerModule.*'
+player_tests='*Media*:PlayerControl.*:ModuleArrivalTest.*:ReaderModule.*:ReaderConformanceStop.*'
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan_suppressions.txt"
 
 for binary in "$build/tests/core_unit_tests" "$build/tests/unit_tests"; do

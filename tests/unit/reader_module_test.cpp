@@ -15,7 +15,6 @@
 #include "runtime/linux/reader_module_loader.h"
 #include "runtime/playback/player.h"
 #include "tests/host/host_backend.h"
-#include "tests/host/host_system.h"
 #include "tests/unit/media_test_clips.h"
 
 namespace {
@@ -78,9 +77,9 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
     media_test::writeClip(clip, plan);
 
     test::HostBackend backend;
-
-    test::HostSystem system;
     Watcher watcher;
+    // Other tests of this process may have let a stuck worker go on purpose.
+    const int leftBefore = rt::playback::Player::workersLeftBehind();
     rt::PlaybackOptions options;
     options.videoArea = {320, 240};
     {
@@ -94,7 +93,7 @@ TEST(ReaderModule, TheBuiltInModuleLoadsAndPlaysThroughTheProgramsBackend) {
         EXPECT_EQ(frame->height, 48);
         playback.stop();
     }
-    EXPECT_EQ(rt::playback::Player::workersLeftBehind(), 0);
+    EXPECT_EQ(rt::playback::Player::workersLeftBehind(), leftBefore);
     std::filesystem::remove(clip);
 }
 
