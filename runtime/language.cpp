@@ -1,4 +1,5 @@
 #include "runtime/language.h"
+#include "runtime/text/ascii_case.h"
 
 #include <string_view>
 #include <vector>
@@ -6,15 +7,6 @@
 namespace rt {
 
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // A locale name is language[_territory][.codeset][@modifier]; gettext's list and BCP 47 tags also
 // write a script ("zh_Hans", "zh-Hant-TW"). The parts after the language, without codeset and modifier.

@@ -8,6 +8,7 @@
 #include "kit/messages/printable.h"
 #include "kit/writing/file_in_place.h"
 #include "runtime/text/utf8.h"
+#include "runtime/text/ascii_case.h"
 
 namespace kit {
 
@@ -23,13 +24,6 @@ std::size_t utf16Length(std::string_view name) {
     std::size_t units = 0;
     for (const rt::CodePoint& point : rt::decodeUtf8(name)) units += point.value > 0xFFFF ? 2 : 1;
     return units;
-}
-
-std::string lowerAscii(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
 }
 
 // What is wrong with a single name for a Windows reader; empty when nothing.
@@ -80,7 +74,7 @@ void walk(const DiscFolder& disc, const fs::path& folder, Tally& tally, Report& 
             report.add(Severity::error, shown, problem);
             tally.problems = true;
         }
-        const auto [twin, first] = byFoldedName.emplace(lowerAscii(name), name);
+        const auto [twin, first] = byFoldedName.emplace(rt::lowerAscii(name), name);
         if (!first) {
             report.add(Severity::error, shown, KitMessage::differsOnlyInCase, {printableName(twin->second)});
             tally.problems = true;

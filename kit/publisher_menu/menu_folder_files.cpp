@@ -10,6 +10,7 @@
 #include "common/menu_file.h"
 #include "kit/messages/kit_messages.h"
 #include "runtime/pictures/picture_header.h"
+#include "runtime/text/ascii_case.h"
 
 namespace kit {
 
@@ -19,20 +20,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* pictureExtensions[] = {".jpg", ".jpeg", ".png", ".bmp"};
 
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The name before its extension, and its extension with the dot, in lower case.
 std::string stemOf(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    return lowerCase(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+    return rt::lowerAscii(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
 }
 std::string extensionOf(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : lowerCase(name.substr(dot));
+    return dot == std::string::npos || dot == 0 ? std::string() : rt::lowerAscii(name.substr(dot));
 }
 
 // The first bytes of a plain file, as many as a picture may hold: enough for every header, and for
@@ -68,7 +63,7 @@ Holds whatItHolds(const std::vector<std::uint8_t>& bytes, std::string& format) {
 // Why two files cannot both be taken for one part.
 std::string twoFiles(const std::string& part, const std::string& folder, const std::string& first,
                      const std::string& second, rt::Language language) {
-    if (lowerCase(first) == lowerCase(second))
+    if (rt::lowerAscii(first) == rt::lowerAscii(second))
         return kitText(language, KitMessage::namesDifferOnlyInCase, std::vector<std::string>{folder, first, second});
     return kitText(language, KitMessage::twoPicturesFor, std::vector<std::string>{part, folder, first, second});
 }
@@ -140,7 +135,7 @@ std::optional<std::string> MenuFolderFiles::file(const std::string& name, std::s
     why.clear();
     std::vector<std::string> found;
     for (const std::string& each : names_)
-        if (lowerCase(each) == lowerCase(name)) found.push_back(each);
+        if (rt::lowerAscii(each) == rt::lowerAscii(name)) found.push_back(each);
     if (found.size() > 1) {
         why =
             kitText(language, KitMessage::namesDifferOnlyInCase, std::vector<std::string>{folder_, found[0], found[1]});

@@ -6,6 +6,7 @@
 
 #include "kit/messages/kit_messages.h"
 #include "runtime/posix/disc_names.h"
+#include "runtime/text/ascii_case.h"
 
 namespace kit {
 
@@ -17,7 +18,7 @@ constexpr std::array batchEndings{".bat", ".cmd"};
 
 bool endsWithIgnoringCase(const std::string& name, std::string_view ending) {
     return name.size() >= ending.size() &&
-           rt::posix::sameIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
+           rt::sameIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
 bool endsWithAny(const std::string& name, const auto& endings) {

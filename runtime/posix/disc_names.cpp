@@ -7,12 +7,11 @@
 #include <optional>
 
 #include "runtime/posix/native_path.h"
+#include "runtime/text/ascii_case.h"
 
 namespace rt::posix {
 
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -30,20 +29,13 @@ std::optional<std::string> entryIgnoringCase(const std::string& folder, std::str
     std::optional<std::string> chosen;
     while (const dirent* entry = ::readdir(entries.get())) {
         const std::string_view entryName = entry->d_name;
-        if (sameIgnoringCase(entryName, name) && (!chosen || entryName < *chosen)) chosen = std::string(entryName);
+        if (rt::sameIgnoringCase(entryName, name) && (!chosen || entryName < *chosen)) chosen = std::string(entryName);
     }
     return chosen;
 }
 
 }  // namespace
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string findIgnoringCase(const std::string& path, std::string_view knownFolder) {
     if (path.find('\0') != std::string::npos || exists(path)) return path;

@@ -21,7 +21,5 @@ namespace rt::posix {
 // an empty `knownFolder`, is only taken exactly.
 std::string findIgnoringCase(const std::string& path, std::string_view knownFolder);
 
-// Whether two names are the same letter case aside, in the letters A to Z.
-bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace rt::posix

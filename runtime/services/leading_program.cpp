@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/runtime_error.h"
+#include "runtime/text/ascii_case.h"
 
 namespace rt {
 
@@ -21,11 +22,7 @@ std::string_view firstWordOf(std::string_view line) {
 }
 
 bool namesFileManager(std::string_view firstWord) {
-    std::string name(firstWord);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name == "explorer" || name == "explorer.exe";
+    return sameIgnoringCase(firstWord, "explorer") || sameIgnoringCase(firstWord, "explorer.exe");
 }
 
 std::optional<LeadingProgram> longestLeadingProgram(

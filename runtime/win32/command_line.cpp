@@ -2,6 +2,7 @@
 
 #include "runtime/runtime_error.h"
 #include "runtime/services/leading_program.h"
+#include "runtime/text/ascii_case.h"
 
 namespace rt::win32 {
 
@@ -13,7 +14,7 @@ bool sameFolderName(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto fold = [](char c) {
             if (c == '/') return '\\';
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            return lowerAscii(c);
         };
         if (fold(a[i]) != fold(b[i])) return false;
     }
