@@ -1,8 +1,9 @@
 #include "runtime/language.h"
-#include "runtime/text/ascii_case.h"
 
 #include <string_view>
 #include <vector>
+
+#include "runtime/text/ascii_case.h"
 
 namespace rt {
 

@@ -7,8 +7,8 @@
 
 #include "kit/messages/printable.h"
 #include "kit/writing/file_in_place.h"
-#include "runtime/text/utf8.h"
 #include "runtime/text/ascii_case.h"
+#include "runtime/text/utf8.h"
 
 namespace kit {
 

@@ -36,7 +36,6 @@ std::optional<std::string> entryIgnoringCase(const std::string& folder, std::str
 
 }  // namespace
 
-
 std::string findIgnoringCase(const std::string& path, std::string_view knownFolder) {
     if (path.find('\0') != std::string::npos || exists(path)) return path;
     if (!beginsWithFolder(path, knownFolder)) return path;

@@ -21,5 +21,4 @@ namespace rt::posix {
 // an empty `knownFolder`, is only taken exactly.
 std::string findIgnoringCase(const std::string& path, std::string_view knownFolder);
 
-
 }  // namespace rt::posix
